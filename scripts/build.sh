@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds the project into a build directory.
+#   scripts/build.sh [build-dir] [extra cmake arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${1:-$root/build}"
+shift || true
+cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir"
