@@ -1,0 +1,31 @@
+// A provider: its configuration schema, its resources and data sources, and
+// the configure function whose result every handler receives as `meta`.
+#pragma once
+
+#include <any>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tfplugin/resource.hpp"
+
+namespace tfplugin {
+
+using ConfigureFunc = std::function<std::expected<std::any, Error>(Context& ctx, ResourceData& config)>;
+
+struct Provider {
+  SchemaMap schema;
+  std::map<std::string, Resource> resources;
+  std::map<std::string, Resource> data_sources;
+  ConfigureFunc configure;
+};
+
+using ProviderFactory = std::function<Provider()>;
+
+// Serves the provider to the host over its plugin protocol until the host
+// ends the process; returns the process exit code.
+int Serve(const ProviderFactory& factory);
+
+}  // namespace tfplugin

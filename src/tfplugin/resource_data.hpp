@@ -1,0 +1,54 @@
+// The per-resource state accessor handed to handlers, and the planned values
+// handed to a diff customiser.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "tfplugin/diagnostics.hpp"
+#include "tfplugin/schema.hpp"
+#include "tfplugin/value.hpp"
+
+namespace tfplugin {
+
+enum class TimeoutKind { Create, Read, Update, Delete, Default };
+
+class ResourceData {
+ public:
+  virtual ~ResourceData() = default;
+
+  // The attribute's current value (the new one while planning/applying); the
+  // type's zero value ("", 0, false, empty list or map) when null or absent.
+  // Lists of blocks read as lists of objects whose attributes read the same way.
+  virtual Value Get(const std::string& key) const = 0;
+  std::string GetString(const std::string& key) const { return Get(key).AsString(); }
+  int64_t GetInt(const std::string& key) const { return Get(key).AsInt(); }
+  bool GetBool(const std::string& key) const { return Get(key).AsBool(); }
+
+  // Writes an attribute into the new state; an unknown key is an error.
+  virtual Status Set(const std::string& key, Value value) = 0;
+
+  // An empty id means the object does not exist.
+  virtual std::string Id() const = 0;
+  virtual void SetId(std::string id) = 0;
+
+  virtual bool HasChange(const std::string& key) const = 0;
+  // Old (prior state) and new (planned or set) values, zero values when null.
+  virtual std::pair<Value, Value> GetChange(const std::string& key) const = 0;
+
+  // The configured timeout of an operation, or its declared default.
+  virtual std::chrono::milliseconds Timeout(TimeoutKind kind) const = 0;
+};
+
+// What a diff customiser sees: the planned values.
+class ResourceDiff {
+ public:
+  virtual ~ResourceDiff() = default;
+  // Planned value, zero value when null; unknown values read as zero values.
+  virtual Value Get(const std::string& key) const = 0;
+  virtual bool HasChange(const std::string& key) const = 0;
+};
+
+}  // namespace tfplugin

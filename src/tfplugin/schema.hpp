@@ -1,0 +1,61 @@
+// Declaring attributes: type, mode, defaults, validation, description.
+//
+//   {"num_host", tfplugin::Int().Required().Validate(validation::IntAtLeast(1))}
+//   {"region", tfplugin::String().Required().ForceNew()}
+//   {"tags", tfplugin::ListOf(tfplugin::Schema::Type::String).Optional()}
+//   {"block", tfplugin::ListOfBlocks(nested_schema_map).Optional().ForceNew()}
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tfplugin/validation.hpp"
+#include "tfplugin/value.hpp"
+
+namespace tfplugin {
+
+struct Schema;
+using SchemaMap = std::map<std::string, Schema>;
+
+struct Schema {
+  enum class Type { String, Int, Bool, List, Map };
+
+  Type type = Type::String;
+  bool required = false;
+  bool optional = false;
+  bool computed = false;
+  bool force_new = false;  // a change replaces the object
+  bool sensitive = false;
+  std::string description;
+  std::optional<Value> default_value;
+  // Environment variable read when the attribute is not configured.
+  std::string default_env;
+  ValidateFunc validate;
+  // Element of a list or map of primitives.
+  Type elem_type = Type::String;
+  // Element of a list of nested blocks; set means the list holds blocks.
+  std::shared_ptr<const SchemaMap> elem_block;
+
+  Schema&& Required() && { required = true; return std::move(*this); }
+  Schema&& Optional() && { optional = true; return std::move(*this); }
+  Schema&& Computed() && { computed = true; return std::move(*this); }
+  Schema&& ForceNew() && { force_new = true; return std::move(*this); }
+  Schema&& Sensitive() && { sensitive = true; return std::move(*this); }
+  Schema&& Description(std::string d) && { description = std::move(d); return std::move(*this); }
+  Schema&& Default(Value v) && { default_value = std::move(v); return std::move(*this); }
+  Schema&& DefaultFromEnv(std::string var) && { default_env = std::move(var); return std::move(*this); }
+  Schema&& Validate(ValidateFunc f) && { validate = std::move(f); return std::move(*this); }
+};
+
+inline Schema String() { return Schema{.type = Schema::Type::String}; }
+inline Schema Int() { return Schema{.type = Schema::Type::Int}; }
+inline Schema Bool() { return Schema{.type = Schema::Type::Bool}; }
+inline Schema ListOf(Schema::Type elem) { return Schema{.type = Schema::Type::List, .elem_type = elem}; }
+inline Schema MapOf(Schema::Type elem) { return Schema{.type = Schema::Type::Map, .elem_type = elem}; }
+inline Schema ListOfBlocks(SchemaMap block) {
+  return Schema{.type = Schema::Type::List, .elem_block = std::make_shared<const SchemaMap>(std::move(block))};
+}
+
+}  // namespace tfplugin
