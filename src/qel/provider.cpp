@@ -1,0 +1,102 @@
+#include "qel/provider.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "qel/data_source_qel_connected_accounts.hpp"
+#include "qel/data_source_qel_customer_subnets.hpp"
+#include "qel/data_source_qel_org.hpp"
+#include "qel/endpoints.hpp"
+#include "qel/resource_qel_public_ip.hpp"
+#include "qel/resource_qel_sddc.hpp"
+#include "qel/resource_qel_site_recovery.hpp"
+#include "qel/resource_qel_wabe_node.hpp"
+
+namespace qel {
+namespace {
+
+// The provider block after the framework applied its defaults.
+struct ProviderSettings {
+  std::string refresh_token;
+  std::string org_id;
+  std::string qel_url;
+  std::string dalo_url;
+};
+
+// Where the token exchange with the console and the shared connector are
+// built. This build does not carry them yet, so configuring fails here
+// rather than handing the handlers a connector that cannot reach anything.
+std::expected<std::any, std::string> connectToService(const ProviderSettings&) {
+  return std::unexpected(std::string("the service connection is not available in this build yet"));
+}
+
+tfplugin::SchemaMap providerSchema() {
+  return {
+      // Required, but the framework takes it from the environment when the
+      // block leaves it out. Marked sensitive so the host never shows it.
+      {kRefreshTokenKey, tfplugin::String().Required().Sensitive().DefaultFromEnv(kRefreshTokenEnv)},
+      {kOrgIdKey, tfplugin::String().Required().DefaultFromEnv(kOrgIdEnv)},
+      {kQelUrlKey, tfplugin::String().Optional().Default(endpoints::kDefaultServiceUrl)},
+      {kDaloUrlKey, tfplugin::String().Optional().Default(endpoints::kDefaultConsoleUrl)},
+  };
+}
+
+}  // namespace
+
+tfplugin::Resource resourcePublicIp() {
+  tfplugin::Resource r;
+  r.schema = {
+      {"grixt_reverse_proxy_url",
+       tfplugin::String().Required().Description("GRIX API public endpoint url used for public IP resource management")},
+      {"ip", tfplugin::String().Computed().Description("Public IP associated with the SDDC")},
+      {"display_name", tfplugin::String().Optional().ForceNew().Description("Display name/notes about this resource")},
+  };
+  r.create = resourcePublicIpCreate;
+  r.read = resourcePublicIpRead;
+  r.update = resourcePublicIpUpdate;
+  r.del = resourcePublicIpDelete;
+  r.import_passthrough = true;
+  return r;
+}
+
+tfplugin::Provider Provider() {
+  tfplugin::Provider p;
+  p.schema = providerSchema();
+  p.resources = {
+      {kSddcResourceName, resourceSddc()},
+      {kPublicIpResourceName, resourcePublicIp()},
+      {kSiteRecoveryResourceName, resourceSiteRecovery()},
+      {kWabeNodeResourceName, resourceWABENode()},
+  };
+  p.data_sources = {
+      {kOrgDataSourceName, dataSourceQelOrg()},
+      {kConnectedAccountsDataSourceName, dataSourceQelConnectedAccounts()},
+      {kCustomerSubnetsDataSourceName, dataSourceQelCustomerSubnets()},
+  };
+  p.configure = providerConfigure;
+  return p;
+}
+
+std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context&, tfplugin::ResourceData& config) {
+  ProviderSettings settings;
+  settings.refresh_token = config.GetString(kRefreshTokenKey);
+  if (settings.refresh_token.empty()) {
+    return std::unexpected(tfplugin::Error{"refresh token cannot be empty"});
+  }
+  // Set before the exchange, so that it holds the token also when the
+  // exchange fails; the public IP handlers read it from here.
+  if (::setenv(kRefreshTokenEnv, settings.refresh_token.c_str(), 1) != 0) {
+    return std::unexpected(tfplugin::Error{std::string("cannot set the environment variable ") + kRefreshTokenEnv});
+  }
+  settings.qel_url = config.GetString(kQelUrlKey);
+  settings.dalo_url = config.GetString(kDaloUrlKey);
+  settings.org_id = config.GetString(kOrgIdKey);
+
+  auto connector = connectToService(settings);
+  if (!connector) {
+    return std::unexpected(tfplugin::Error{"Error creating connector : " + connector.error() + " "});
+  }
+  return *std::move(connector);
+}
+
+}  // namespace qel

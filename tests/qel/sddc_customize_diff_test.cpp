@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "qel/resource_qel_sddc.hpp"
+#include "support/fake_resource_data.hpp"
+
+namespace qel {
+namespace {
+
+struct DiffCase {
+  const char* name;
+  tfplugin::Value host_instance_type;
+  tfplugin::Value storage_capacity;
+  const char* expected_error;  // nullptr: the plan passes
+};
+
+class SddcCustomizeDiffTest : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
+  const DiffCase& c = GetParam();
+  testing::FakeResourceDiff diff(
+      {{"host_instance_type", c.host_instance_type}, {"storage_capacity", c.storage_capacity}});
+  tfplugin::Context ctx;
+
+  const tfplugin::Status status = resourceSddcCustomizeDiff(ctx, diff, {});
+
+  if (c.expected_error == nullptr) {
+    EXPECT_FALSE(status.has_value()) << status->message;
+  } else {
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->message, c.expected_error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SddcCustomizeDiffTest,
+    ::testing::Values(
+        DiffCase{"i3_with_capacity", "I3_METAL", "15TB",
+                 "storage_capacity is not supported for host_instance_type \"I3_METAL\""},
+        DiffCase{"i3_without_capacity", "I3_METAL", tfplugin::Value(), nullptr},
+        DiffCase{"r5_without_capacity", "R5_METAL", tfplugin::Value(),
+                 "storage_capacity is required for host_instance_type \"R5_METAL\""},
+        DiffCase{"r5_with_empty_capacity", "R5_METAL", "",
+                 "storage_capacity is required for host_instance_type \"R5_METAL\""},
+        DiffCase{"r5_with_capacity", "R5_METAL", "15TB", nullptr},
+        DiffCase{"no_type_with_capacity", tfplugin::Value(), "15TB", nullptr},
+        DiffCase{"no_type_no_capacity", tfplugin::Value(), tfplugin::Value(), nullptr},
+        // An instance type not known until apply puts no constraint on the plan.
+        DiffCase{"unknown_type_with_capacity", tfplugin::Value::Unknown(), "15TB", nullptr},
+        // Case matters: only the exact names carry a rule.
+        DiffCase{"lower_case_type", "i3_metal", "15TB", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qel
