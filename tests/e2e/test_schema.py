@@ -1,0 +1,202 @@
+"""The schema the host receives, compared with the provider's documented tables."""
+
+import pytest
+
+import harness
+
+S, N, B = "string", "number", "bool"
+LIST_S, MAP_S = ["list", "string"], ["map", "string"]
+
+WABE_SUFFIX_DESCRIPTION = (
+    "The custom extension suffix for WABE must contain 13 characters or less, be composed of letters, "
+    "numbers, ., - characters only. The suffix is appended to com.zandor.hqzDr- to form the full "
+    "extension key. ")
+
+
+def attr(type_, mode, description=None, sensitive=False):
+    return {"type": type_, "mode": mode, "description": description, "sensitive": sensitive}
+
+
+def timeouts_block(*operations):
+    return {"nesting": "single", "attributes": {op: attr(S, "optional") for op in operations}, "blocks": {}}
+
+
+# A resource's id as the host sees it when the provider does not declare it.
+IMPLICIT_ID = {"id": attr(S, "optional+computed")}
+
+PROVIDER = {
+    "attributes": {
+        # Required, but with an environment default, so optional to the host.
+        "refresh_token": attr(S, "optional", sensitive=True),
+        "org_id": attr(S, "optional"),
+        "qel_url": attr(S, "optional"),
+        "dalo_url": attr(S, "optional"),
+    },
+    "blocks": {},
+}
+
+RESOURCES = {
+    "qel_sddc": {
+        "attributes": {
+            **IMPLICIT_ID,
+            "sddc_name": attr(S, "required"),
+            "num_host": attr(N, "required"),
+            "region": attr(S, "required"),
+            "storage_capacity": attr(S, "optional"),
+            "host_instance_type": attr(S, "optional"),
+            "provider_type": attr(S, "optional"),
+            "deployment_type": attr(S, "optional"),
+            "sso_domain": attr(S, "optional"),
+            "vpc_cidr": attr(S, "optional"),
+            "vxlan_subnet": attr(S, "optional"),
+            "sddc_type": attr(S, "optional"),
+            "sddc_template_id": attr(S, "optional"),
+            "delay_account_link": attr(B, "optional"),
+            "skip_creating_vxlan": attr(B, "optional"),
+            "cluster_id": attr(S, "computed"),
+            "sddc_state": attr(S, "computed"),
+            "hqz_url": attr(S, "computed"),
+            "cloud_username": attr(S, "computed"),
+            "cloud_password": attr(S, "computed", sensitive=True),
+            "grixt_reverse_proxy_url": attr(S, "computed"),
+        },
+        "blocks": {
+            "account_link_sddc_config": {
+                "nesting": "list",
+                "attributes": {
+                    "customer_subnet_ids": attr(LIST_S, "optional"),
+                    "connected_account_id": attr(S, "optional"),
+                },
+                "blocks": {},
+            },
+            "timeouts": timeouts_block("create", "update", "delete"),
+        },
+    },
+    "qel_site_recovery": {
+        "attributes": {
+            **IMPLICIT_ID,
+            "sddc_id": attr(S, "required", "SDDC identifier"),
+            "wabe_extension_key_suffix": attr(S, "optional", WABE_SUFFIX_DESCRIPTION),
+            "site_recovery_state": attr(
+                S, "computed",
+                "Site recovery state. Possible values are: ACTIVATED, ACTIVATING, CANCELED, DEACTIVATED, "
+                "DEACTIVATING, DELETED, FAILED"),
+            "user_id": attr(S, "computed", "User id that last updated this record."),
+            "user_name": attr(S, "computed", "User name that last updated this record."),
+            "wabe_node": attr(MAP_S, "computed"),
+            "jpq_node": attr(MAP_S, "computed"),
+        },
+        "blocks": {"timeouts": timeouts_block("create", "delete")},
+    },
+    "qel_wabe_node": {
+        "attributes": {
+            **IMPLICIT_ID,
+            "sddc_id": attr(S, "required", "SDDC identifier"),
+            "wabe_node_extension_key_suffix": attr(S, "required", WABE_SUFFIX_DESCRIPTION),
+            "wabe_instance": attr(MAP_S, "computed"),
+        },
+        "blocks": {"timeouts": timeouts_block("create", "delete")},
+    },
+    "qel_public_ip": {
+        "attributes": {
+            **IMPLICIT_ID,
+            "grixt_reverse_proxy_url": attr(
+                S, "required", "GRIX API public endpoint url used for public IP resource management"),
+            "ip": attr(S, "computed", "Public IP associated with the SDDC"),
+            "display_name": attr(S, "optional", "Display name/notes about this resource"),
+        },
+        "blocks": {},
+    },
+}
+
+DATA_SOURCES = {
+    "qel_org": {
+        "attributes": {
+            "id": attr(S, "computed", "Organization identifier."),
+            "display_name": attr(S, "computed", "The display name of this resource"),
+            "name": attr(S, "computed", "The Name of this resource"),
+        },
+        "blocks": {},
+    },
+    "qel_connected_accounts": {
+        "attributes": {
+            "provider_type": attr(S, "optional", "The cloud provider of the SDDC (AWS or NullSky)."),
+            "account_number": attr(S, "required", "AWS account number."),
+            "id": attr(
+                S, "computed",
+                "The corresponding connected (customer) account UUID this connection is attached to."),
+        },
+        "blocks": {},
+    },
+    "qel_customer_subnets": {
+        "attributes": {
+            **IMPLICIT_ID,
+            "connected_account_id": attr(S, "optional", "The linked connected account identifier."),
+            "region": attr(S, "required", "The QEL region of the cloud resources to work in. (e.g. US_WEST_2)"),
+            "num_hosts": attr(N, "optional", "The number of hosts ."),
+            "sddc_id": attr(S, "optional", "Sddc ID."),
+            "sddc_type": attr(S, "optional", "Sddc Type."),
+            "force_refresh": attr(
+                B, "optional",
+                "When true, forces the mappings for datacenters to be refreshed for the connected account."),
+            "instance_type": attr(S, "optional", "The server instance type to be used."),
+            "customer_available_zones": attr(LIST_S, "computed", "A list of AWS availability zones."),
+            "vpc_map": attr(MAP_S, "computed"),
+            "ids": attr(LIST_S, "computed", "A list of AWS subnet IDs to create links to in the customer's account."),
+        },
+        "blocks": {},
+    },
+}
+
+
+def mode_of(a):
+    if a.get("required"):
+        return "required"
+    if a.get("optional") and a.get("computed"):
+        return "optional+computed"
+    if a.get("optional"):
+        return "optional"
+    if a.get("computed"):
+        return "computed"
+    return "none"
+
+
+def normalise(block):
+    """The host's JSON form of a block, reduced to what the tables say."""
+    attributes = {
+        name: attr(a["type"], mode_of(a), a.get("description") or None, bool(a.get("sensitive")))
+        for name, a in block.get("attributes", {}).items()
+    }
+    blocks = {}
+    for name, nested in block.get("block_types", {}).items():
+        inner = normalise(nested["block"])
+        blocks[name] = {"nesting": nested["nesting_mode"], **inner}
+    return {"attributes": attributes, "blocks": blocks}
+
+
+@pytest.fixture(scope="module")
+def schema(tmp_path_factory, tofu, plugin_binary):
+    ws = harness.Workspace(tmp_path_factory.mktemp("schema"), tofu, plugin_binary.parent)
+    ws.write_config(harness.provider_block())
+    schemas = ws.providers_schema()["provider_schemas"]
+    (key,) = [k for k in schemas if k.endswith("/" + harness.PROVIDER_SOURCE)]
+    return schemas[key]
+
+
+def test_provider_configuration(schema):
+    assert normalise(schema["provider"]["block"]) == PROVIDER
+
+
+def test_registers_exactly_the_documented_types(schema):
+    assert sorted(schema["resource_schemas"]) == sorted(RESOURCES)
+    assert sorted(schema["data_source_schemas"]) == sorted(DATA_SOURCES)
+
+
+@pytest.mark.parametrize("name", sorted(RESOURCES))
+def test_resource_schema(schema, name):
+    assert normalise(schema["resource_schemas"][name]["block"]) == RESOURCES[name]
+
+
+@pytest.mark.parametrize("name", sorted(DATA_SOURCES))
+def test_data_source_schema(schema, name):
+    assert normalise(schema["data_source_schemas"][name]["block"]) == DATA_SOURCES[name]
