@@ -1,0 +1,303 @@
+#include "runtime/lib/rest/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "runtime/lib/rest/curl_global.hpp"
+#include "runtime/lib/rest/curl_handle_pool.hpp"
+#include "runtime/lib/rest/url_wire_form.hpp"
+
+namespace plix::rest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMaxRedirects = 10;
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+TransportError Failure(TransportFailure kind, const HttpRequest& request, std::string_view url,
+                       std::string_view cause) {
+  return {kind, request.method + " " + Quoted(url) + ": " + std::string(cause)};
+}
+
+bool SendsNoBodyWhenEmpty(std::string_view method) {
+  return method == "GET" || method == "HEAD" || method == "DELETE" || method == "OPTIONS" ||
+         method == "TRACE";
+}
+
+bool ValidHeaderValue(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// Checks the URL with the transport's own parser; returns its host.
+std::expected<std::string, std::string> ParseHttpUrl(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+  if (!handle) return std::unexpected("out of memory");
+  if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
+    return std::unexpected("parse " + Quoted(url) + ": " + curl_url_strerror(rc));
+  }
+  char* scheme = nullptr;
+  char* host = nullptr;
+  curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0);
+  curl_url_get(handle.get(), CURLUPART_HOST, &host, 0);
+  std::string schemeText = scheme != nullptr ? scheme : "";
+  std::string hostText = host != nullptr ? host : "";
+  curl_free(scheme);
+  curl_free(host);
+  if (schemeText != "http" && schemeText != "https") {
+    return std::unexpected("unsupported protocol scheme " + Quoted(schemeText));
+  }
+  return hostText;
+}
+
+// One hop of a request: what the transport is asked to send.
+struct Hop {
+  std::string method;
+  std::string url;
+  const HttpHeaders* headers;
+  const std::string* body;
+  bool hasBody;
+};
+
+struct HopResult {
+  CURLcode code = CURLE_OK;
+  HttpResponse response;
+  std::string errorText;
+  std::optional<std::string> redirectUrl;
+  bool connected = false;  // the connection (TLS included) was established
+  long osErrno = 0;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* out) {
+  auto* headers = static_cast<HttpHeaders*>(out);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    *headers = HttpHeaders();  // a new response (after an interim 1xx) begins
+    return size * count;
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    const auto first = value.find_first_not_of(" \t");
+    const auto last = value.find_last_not_of(" \t\r\n");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first, last - first + 1);
+    headers->Add(line.substr(0, colon), value);
+  }
+  return size * count;
+}
+
+Slist BuildHeaderList(const Hop& hop) {
+  curl_slist* list = nullptr;
+  auto append = [&list](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list, line.c_str()); grown != nullptr) list = grown;
+  };
+  for (const auto& [name, value] : hop.headers->All()) {
+    // "Name;" is the transport's way to send a header with an empty value.
+    append(value.empty() ? name + ";" : name + ": " + value);
+  }
+  // Leave out what the transport would add by itself.
+  if (!hop.headers->Has("Accept")) append("Accept:");
+  if (!hop.headers->Has("Expect")) append("Expect:");
+  if (hop.hasBody && !hop.headers->Has("Content-Type")) append("Content-Type:");
+  return Slist(list);
+}
+
+HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& settings,
+                     std::optional<Clock::time_point> deadline) {
+  HopResult result;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
+  if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+  if (deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+  }
+
+  if (hop.method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (hop.hasBody) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hop.body->data());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+  } else if (hop.method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+  }
+
+  Slist headerList = BuildHeaderList(hop);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.response.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.response.headers);
+  if (settings.cookieJar) {
+    curl_easy_setopt(curl, CURLOPT_SHARE, settings.cookieJar->ShareHandle());
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // enables the cookie engine
+  }
+
+  result.code = curl_easy_perform(curl);
+  result.errorText = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result.code);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &result.osErrno);
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  result.connected = pretransfer > 0;
+  char* location = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+    result.redirectUrl = location;
+  }
+  // The options point at this frame's buffers; the handle goes back to the
+  // pool, which resets it.
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  return result;
+}
+
+TransportFailure Classify(const HopResult& hop, const HttpClientSettings& settings,
+                          std::optional<Clock::time_point> deadline) {
+  switch (hop.code) {
+    case CURLE_COULDNT_CONNECT:
+      return hop.osErrno == ECONNREFUSED ? TransportFailure::kConnectionRefused : TransportFailure::kOther;
+    case CURLE_OPERATION_TIMEDOUT: {
+      // The connect limit fired when the connection never came up and that
+      // limit was the nearer one; otherwise the overall limit expired.
+      if (!deadline) return TransportFailure::kTimedOut;
+      const bool connectLimitNearer = Clock::now() < *deadline;
+      return !hop.connected && connectLimitNearer ? TransportFailure::kTimedOut
+                                                  : TransportFailure::kTimeLimitExceeded;
+    }
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return TransportFailure::kCertificateInvalid;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return TransportFailure::kInvalidRequest;
+    default:
+      return TransportFailure::kOther;
+  }
+}
+
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Credentials stay with the host they were meant for.
+void DropCredentials(HttpHeaders& headers) {
+  for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) {
+    headers.Remove(name);
+  }
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpClientSettings settings)
+    : settings_(std::move(settings)), pool_(std::make_shared<detail::CurlHandlePool>()) {
+  EnsureCurlGlobalInit();
+}
+
+std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& request) const {
+  if (!IsHttpToken(request.method)) {
+    return std::unexpected(
+        Failure(TransportFailure::kInvalidRequest, request, request.url, "invalid method " + Quoted(request.method)));
+  }
+  for (const auto& [name, value] : request.headers.All()) {
+    if (!IsHttpToken(name)) {
+      return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url,
+                                     "invalid header field name " + Quoted(name)));
+    }
+    if (!ValidHeaderValue(value)) {
+      return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url,
+                                     "invalid header field value for " + Quoted(name)));
+    }
+  }
+  std::string url = UrlWireForm(request.url);
+  auto host = ParseHttpUrl(url);
+  if (!host) return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url, host.error()));
+
+  std::optional<Clock::time_point> deadline;
+  if (settings_.timeout.count() > 0) deadline = Clock::now() + settings_.timeout;
+
+  detail::CurlHandlePool::Lease lease(*pool_, pool_->Acquire());
+  auto* curl = static_cast<CURL*>(lease.get());
+  if (curl == nullptr) {
+    return std::unexpected(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"));
+  }
+
+  HttpHeaders headers = request.headers;
+  Hop hop{request.method, url, &headers, &request.body,
+          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
+  const std::string emptyBody;
+  for (int redirects = 0;; ++redirects) {
+    HopResult result = PerformHop(curl, hop, settings_, deadline);
+    curl_easy_reset(curl);
+    if (result.code != CURLE_OK) {
+      return std::unexpected(Failure(Classify(result, settings_, deadline), request, hop.url, result.errorText));
+    }
+    if (settings_.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
+        !result.redirectUrl) {
+      return std::move(result.response);
+    }
+    if (redirects == kMaxRedirects) {
+      return std::unexpected(Failure(TransportFailure::kOther, request, *result.redirectUrl,
+                                     "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
+    }
+    auto nextHost = ParseHttpUrl(*result.redirectUrl);
+    if (!nextHost) return std::unexpected(Failure(TransportFailure::kOther, request, hop.url, nextHost.error()));
+    if (*nextHost != *host) DropCredentials(headers);
+    const long status = result.response.status;
+    if ((status == 301 || status == 302 || status == 303) && hop.method != "HEAD") {
+      // The redirected request asks for the new place with GET and no body.
+      hop.method = "GET";
+      hop.body = &emptyBody;
+      hop.hasBody = false;
+    }
+    hop.url = *result.redirectUrl;
+    host = std::move(nextHost);
+  }
+}
+
+const HttpClient& DefaultHttpClient() {
+  static const HttpClient client;
+  return client;
+}
+
+std::string_view TransportFailureName(TransportFailure kind) {
+  switch (kind) {
+    case TransportFailure::kConnectionRefused: return "connection refused";
+    case TransportFailure::kTimedOut: return "timed out";
+    case TransportFailure::kCertificateInvalid: return "certificate invalid";
+    case TransportFailure::kTimeLimitExceeded: return "time limit exceeded";
+    case TransportFailure::kInvalidRequest: return "invalid request";
+    case TransportFailure::kOther: return "other";
+  }
+  return "other";
+}
+
+}  // namespace plix::rest
