@@ -1,0 +1,180 @@
+#include "sim/faults.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace qelsim {
+namespace {
+
+using nlohmann::json;
+
+std::optional<int64_t> parse_int(std::string_view text) {
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool valid_status(int64_t status) { return status >= 100 && status <= 599; }
+
+std::expected<RequestFault, std::string> fault_from_json(const json& j) {
+  if (!j.is_object()) return std::unexpected(std::string("a request fault must be an object"));
+  RequestFault f;
+  if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
+    return std::unexpected(std::string("a request fault needs a \"path\""));
+  f.path = j["path"].get<std::string>();
+  if (j.contains("method")) {
+    if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
+    f.method = j["method"].get<std::string>();
+  }
+  if (!j.contains("status") || !j["status"].is_number_integer() || !valid_status(j["status"].get<int64_t>()))
+    return std::unexpected(std::string("a request fault needs a \"status\" from 100 to 599"));
+  f.status = j["status"].get<int>();
+  if (j.contains("count")) {
+    if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
+      return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
+    f.remaining = j["count"].get<int64_t>();
+  }
+  return f;
+}
+
+template <class T>
+std::expected<T, std::string> non_negative(const json& j, const char* key) {
+  bool ok = std::is_floating_point_v<T> ? j[key].is_number() : j[key].is_number_integer();
+  if (!ok || j[key].get<T>() < 0) return std::unexpected(std::string("\"") + key + "\" must be a number of at least 0");
+  return j[key].get<T>();
+}
+
+}  // namespace
+
+std::expected<RequestFault, std::string> parse_request_fault(std::string_view spec) {
+  auto bad = [&](const char* why) {
+    return std::unexpected("bad request fault \"" + std::string(spec) + "\": " + why +
+                           " (expected [METHOD ]PATH=STATUS[xCOUNT])");
+  };
+  RequestFault f;
+  auto eq = spec.rfind('=');
+  if (eq == std::string_view::npos) return bad("no \"=STATUS\"");
+  std::string_view target = spec.substr(0, eq);
+  std::string_view outcome = spec.substr(eq + 1);
+  if (auto space = target.find(' '); space != std::string_view::npos) {
+    f.method = std::string(target.substr(0, space));
+    target = target.substr(space + 1);
+  }
+  if (target.empty() || target.front() != '/') return bad("the path must begin with \"/\"");
+  f.path = std::string(target);
+  std::string_view count_text;
+  if (auto x = outcome.find('x'); x != std::string_view::npos) {
+    count_text = outcome.substr(x + 1);
+    outcome = outcome.substr(0, x);
+  }
+  auto status = parse_int(outcome);
+  if (!status || !valid_status(*status)) return bad("the status must be a number from 100 to 599");
+  f.status = static_cast<int>(*status);
+  if (!count_text.empty()) {
+    auto count = parse_int(count_text);
+    if (!count || *count < 0) return bad("the count must be a whole number, 0 for every request");
+    f.remaining = *count;
+  }
+  return f;
+}
+
+bool path_matches(std::string_view pattern, std::string_view path) {
+  // Iterative glob with backtracking to the last "*".
+  size_t p = 0, s = 0, star = std::string_view::npos, mark = 0;
+  while (s < path.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = s;
+    } else if (p < pattern.size() && pattern[p] == path[s]) {
+      ++p;
+      ++s;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      s = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
+  auto& rules = faults.request_faults;
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (!it->method.empty() && it->method != method) continue;
+    if (!path_matches(it->path, path)) continue;
+    int status = it->status;
+    if (it->remaining == 1)
+      rules.erase(it);
+    else if (it->remaining > 1)
+      --it->remaining;
+    return status;
+  }
+  return std::nullopt;
+}
+
+bool take_task_failure(Faults& faults, std::string_view task_type) {
+  if (faults.fail_tasks <= 0) return false;
+  const auto& types = faults.fail_task_types;
+  if (!types.empty() && std::find(types.begin(), types.end(), task_type) == types.end()) return false;
+  --faults.fail_tasks;
+  return true;
+}
+
+json faults_to_json(const Faults& faults) {
+  json rules = json::array();
+  for (const auto& r : faults.request_faults)
+    rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
+  return {{"latency_ms", faults.latency_ms},
+          {"token_ttl_seconds", faults.token_ttl_seconds},
+          {"token_max_calls", faults.token_max_calls},
+          {"fail_tasks", faults.fail_tasks},
+          {"fail_task_types", faults.fail_task_types},
+          {"request_faults", rules}};
+}
+
+std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
+  if (!j.is_object()) return std::unexpected(std::string("the faults must be a JSON object"));
+  Faults next = faults;  // all or nothing
+  for (const auto& [key, value] : j.items()) {
+    auto set = [&](auto& target) -> std::expected<void, std::string> {
+      auto v = non_negative<std::remove_reference_t<decltype(target)>>(j, key.c_str());
+      if (!v) return std::unexpected(v.error());
+      target = *v;
+      return {};
+    };
+    std::expected<void, std::string> done;
+    if (key == "latency_ms") {
+      done = set(next.latency_ms);
+    } else if (key == "token_ttl_seconds") {
+      done = set(next.token_ttl_seconds);
+    } else if (key == "token_max_calls") {
+      done = set(next.token_max_calls);
+    } else if (key == "fail_tasks") {
+      done = set(next.fail_tasks);
+    } else if (key == "fail_task_types") {
+      if (!value.is_array()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
+      next.fail_task_types.clear();
+      for (const auto& t : value) {
+        if (!t.is_string()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
+        next.fail_task_types.push_back(t.get<std::string>());
+      }
+    } else if (key == "request_faults") {
+      if (!value.is_array()) return std::unexpected(std::string("\"request_faults\" must be a list"));
+      for (const auto& r : value) {
+        auto rule = fault_from_json(r);
+        if (!rule) return std::unexpected(rule.error());
+        next.request_faults.push_back(*rule);
+      }
+    } else {
+      return std::unexpected("\"" + key + "\" is not a fault setting");
+    }
+    if (!done) return done;
+  }
+  faults = std::move(next);
+  return {};
+}
+
+}  // namespace qelsim

@@ -1,0 +1,52 @@
+#pragma once
+// Fault injection: added latency, access tokens that run out, requests that
+// answer a chosen status, and tasks that end "FAILED". Set by flags at start
+// and through the admin endpoint while running.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qelsim {
+
+// The next `remaining` requests whose method and path match answer `status`
+// (remaining 0: every matching request, until the faults are cleared).
+struct RequestFault {
+  std::string method;  // empty: any method
+  std::string path;    // exact, or a pattern where "*" matches any run of characters
+  int status = 500;
+  int64_t remaining = 1;
+};
+
+struct Faults {
+  int64_t latency_ms = 0;
+  double token_ttl_seconds = 0;  // 0: access tokens do not expire by age
+  int64_t token_max_calls = 0;   // 0: access tokens do not expire by use
+  int64_t fail_tasks = 0;        // so many tasks started from now on end FAILED
+  std::vector<std::string> fail_task_types;  // empty: any task type counts
+  std::vector<RequestFault> request_faults;
+};
+
+// "[METHOD ]PATH=STATUS[xCOUNT]", e.g. "GET /qel/api/orgs/*=503x2".
+std::expected<RequestFault, std::string> parse_request_fault(std::string_view spec);
+
+bool path_matches(std::string_view pattern, std::string_view path);
+
+// The status the request must answer, consuming one use of the first
+// matching fault; nothing when no fault matches.
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path);
+
+// Whether a task of this type, starting now, is to fail (consumes one).
+bool take_task_failure(Faults& faults, std::string_view task_type);
+
+nlohmann::json faults_to_json(const Faults& faults);
+
+// Sets the members present in `j` (request faults given there are added to
+// the current ones); the error names the member that does not fit.
+std::expected<void, std::string> merge_faults(Faults& faults, const nlohmann::json& j);
+
+}  // namespace qelsim

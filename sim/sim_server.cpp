@@ -1,0 +1,169 @@
+#include "sim/sim_server.hpp"
+
+#include <chrono>
+#include <fstream>
+
+#include "sim/http_replies.hpp"
+#include "sim/routes.hpp"
+#include "sim/state_file.hpp"
+#include "sim/tls_certificate.hpp"
+
+namespace qelsim {
+namespace {
+
+bool is_admin(const httplib::Request& req) { return req.path.starts_with(admin_prefix); }
+
+bool is_ip_literal(const std::string& host) {
+  return host.find(':') != std::string::npos || host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// Where clients reach a server bound to `host`.
+std::string client_host(const std::string& host) {
+  if (host.empty() || host == "0.0.0.0") return "127.0.0.1";
+  if (host == "::") return "[::1]";
+  if (host.find(':') != std::string::npos) return "[" + host + "]";
+  return host;
+}
+
+std::expected<std::unique_ptr<httplib::Server>, std::string> make_http_server(const ServerOptions& options) {
+  if (!options.tls) return std::make_unique<httplib::Server>();
+  std::vector<std::string> names = {"localhost"};
+  std::vector<std::string> ips = {"127.0.0.1", "::1"};
+  if (!options.host.empty() && options.host != "0.0.0.0" && options.host != "::" && options.host != "localhost" &&
+      options.host != "127.0.0.1")
+    (is_ip_literal(options.host) ? ips : names).push_back(options.host);
+  auto identity = make_self_signed_certificate(names, ips);
+  if (!identity) return std::unexpected(identity.error());
+  if (!options.cert_out.empty()) {
+    std::ofstream out(options.cert_out, std::ios::out | std::ios::trunc);
+    out << identity->certificate_pem;
+    if (!out.flush()) return std::unexpected("cannot write the certificate to " + options.cert_out);
+  }
+  // The server takes its own references to the certificate and key.
+  auto server = std::make_unique<httplib::SSLServer>(identity->certificate.get(), identity->key.get());
+  if (!server->is_valid()) return std::unexpected(std::string("cannot set up TLS"));
+  return server;
+}
+
+std::string token_problem(TokenCheck check) {
+  switch (check) {
+    case TokenCheck::missing: return "The request has no access token (header dalo-auth-token).";
+    case TokenCheck::unknown: return "The access token is not valid.";
+    case TokenCheck::expired: return "The access token has expired.";
+    case TokenCheck::valid: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const ServerOptions& options,
+                                                                         SimState initial) {
+  std::unique_ptr<SimServer> sim(new SimServer());
+  auto http = make_http_server(options);
+  if (!http) return std::unexpected(http.error());
+  sim->http_ = std::move(*http);
+  if (!sim->log_.open(options.request_log)) return std::unexpected("cannot write the request log " + options.request_log);
+
+  sim->ctx_.state = std::move(initial);
+  sim->ctx_.faults = options.faults;
+  sim->ctx_.task_seconds = options.task_seconds;
+  sim->ctx_.state_file = options.state_file;
+
+  httplib::Server& server = *sim->http_;
+  sim->install_request_pipeline();
+  add_console_routes(server, sim->ctx_);
+  add_org_routes(server, sim->ctx_);
+  add_account_link_routes(server, sim->ctx_);
+  add_sddc_routes(server, sim->ctx_);
+  add_task_routes(server, sim->ctx_);
+  add_draas_routes(server, sim->ctx_);
+  add_network_routes(server, sim->ctx_);
+  add_admin_routes(server, sim->ctx_);
+
+  int port = options.port == 0 ? server.bind_to_any_port(options.host)
+                               : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+  if (port < 0)
+    return std::unexpected("cannot listen on " + options.host + ":" + std::to_string(options.port) +
+                           " (in use, or not an address of this machine)");
+  sim->port_ = port;
+  sim->ctx_.base_url = std::string(options.tls ? "https" : "http") + "://" + client_host(options.host) + ":" +
+                       std::to_string(port);
+  // The socket listens from here on; connections queue until the loop runs.
+  sim->listener_ = std::thread([server = sim->http_.get()] { server->listen_after_bind(); });
+  return sim;
+}
+
+void SimServer::install_request_pipeline() {
+  httplib::Server& server = *http_;
+  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (is_admin(req)) return httplib::Server::HandlerResponse::Unhandled;
+    int64_t latency = 0;
+    {
+      std::lock_guard lock(ctx_.mutex);
+      latency = ctx_.faults.latency_ms;
+    }
+    // Slept without the lock, so slow requests do not hold up others.
+    if (latency > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+    std::lock_guard lock(ctx_.mutex);
+    if (auto status = take_request_fault(ctx_.faults, req.method, req.path)) {
+      reply_error(res, req, *status, "Failure injected by qel-sim.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.path == token_path) return httplib::Server::HandlerResponse::Unhandled;
+    TokenCheck check = ctx_.tokens.use(req.get_header_value("dalo-auth-token"), ctx_.now(), ctx_.faults);
+    if (check == TokenCheck::valid) return httplib::Server::HandlerResponse::Unhandled;
+    reply_error(res, req, 401, token_problem(check));
+    res.set_header("WWW-Authenticate", "dalo-auth-token");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  // Runs before the response is written, so a client that has its answer
+  // finds the request in the log.
+  server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (is_admin(req)) return;
+    std::string time;
+    {
+      std::lock_guard lock(ctx_.mutex);
+      time = format_time(ctx_.now());
+    }
+    log_.write(req, res.status, time);
+  });
+
+  // Fills in a body for statuses the routes left empty (unknown paths,
+  // methods not served).
+  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    reply_error(res, req, res.status, res.status == 404 ? "No API serves " + req.method + " " + req.path + "."
+                                                        : "The request cannot be served.");
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+
+  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+    std::string what = "unknown failure";
+    try {
+      std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    reply_error(res, req, 500, "qel-sim failed to serve the request: " + what);
+  });
+}
+
+void SimServer::stop() {
+  if (!listener_.joinable()) return;
+  http_->stop();
+  listener_.join();
+}
+
+std::expected<void, std::string> SimServer::save_state() {
+  if (ctx_.state_file.empty()) return {};
+  std::lock_guard lock(ctx_.mutex);
+  advance_tasks(ctx_.state, ctx_.now());
+  return save_state_file(ctx_.state_file, ctx_.state);
+}
+
+SimServer::~SimServer() { stop(); }
+
+}  // namespace qelsim
