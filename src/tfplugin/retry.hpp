@@ -27,4 +27,18 @@ using RetryStep = std::function<std::optional<RetryError>()>;
 
 Status Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step);
 
+// The clock and the pause the retry helper uses; tests hand in fake ones.
+struct RetryClock {
+  std::function<std::chrono::steady_clock::time_point()> now;
+  // Pauses for the given time; false when the context was stopped.
+  std::function<bool(const Context& ctx, std::chrono::milliseconds pause)> sleep;
+};
+
+// Retry on the given clock; Retry above uses the steady clock and the
+// context's stoppable sleep.
+Status Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step, const RetryClock& clock);
+
+// What a retry returns when the host's stop request ended the wait.
+inline constexpr const char* kRetryStoppedPrefix = "stopped by the host while waiting: ";
+
 }  // namespace tfplugin

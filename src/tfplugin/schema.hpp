@@ -49,13 +49,23 @@ struct Schema {
   Schema&& Validate(ValidateFunc f) && { validate = std::move(f); return std::move(*this); }
 };
 
-inline Schema String() { return Schema{.type = Schema::Type::String}; }
-inline Schema Int() { return Schema{.type = Schema::Type::Int}; }
-inline Schema Bool() { return Schema{.type = Schema::Type::Bool}; }
-inline Schema ListOf(Schema::Type elem) { return Schema{.type = Schema::Type::List, .elem_type = elem}; }
-inline Schema MapOf(Schema::Type elem) { return Schema{.type = Schema::Type::Map, .elem_type = elem}; }
+// Plain assignments rather than designated initializers: those make
+// -Wextra warn about every member left out, in every file including this.
+inline Schema SchemaOf(Schema::Type type, Schema::Type elem = Schema::Type::String) {
+  Schema s;
+  s.type = type;
+  s.elem_type = elem;
+  return s;
+}
+inline Schema String() { return SchemaOf(Schema::Type::String); }
+inline Schema Int() { return SchemaOf(Schema::Type::Int); }
+inline Schema Bool() { return SchemaOf(Schema::Type::Bool); }
+inline Schema ListOf(Schema::Type elem) { return SchemaOf(Schema::Type::List, elem); }
+inline Schema MapOf(Schema::Type elem) { return SchemaOf(Schema::Type::Map, elem); }
 inline Schema ListOfBlocks(SchemaMap block) {
-  return Schema{.type = Schema::Type::List, .elem_block = std::make_shared<const SchemaMap>(std::move(block))};
+  Schema s = SchemaOf(Schema::Type::List);
+  s.elem_block = std::make_shared<const SchemaMap>(std::move(block));
+  return s;
 }
 
 }  // namespace tfplugin

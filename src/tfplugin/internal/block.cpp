@@ -1,0 +1,116 @@
+#include "tfplugin/internal/block.hpp"
+
+#include <algorithm>
+
+#include "tfplugin/internal/duration.hpp"
+
+namespace tfplugin::internal {
+
+namespace {
+
+std::shared_ptr<const Block> NestedBlock(const SchemaMap& schema, BlockRole role);
+
+void SortByName(Block& block) {
+  std::sort(block.attributes.begin(), block.attributes.end(),
+            [](const Attribute& x, const Attribute& y) { return x.name < y.name; });
+}
+
+// Every attribute the host sees null in the configuration must stay null
+// in the plan unless it is computed; an attribute the SDK fills with a
+// default is therefore computed to the host, and a required one with a
+// default is optional to it (the SDK reports it missing itself).
+Attribute FromDeclaration(const std::string& name, const Schema& decl, BlockRole role) {
+  Attribute a{.name = name, .decl = decl};
+  const bool has_default = a.HasDefault();
+  a.required = decl.required && !has_default;
+  a.optional = decl.optional || (decl.required && has_default);
+  a.computed = decl.computed || (has_default && role != BlockRole::Provider);
+  if (decl.elem_block) {
+    const bool computed_only = decl.computed && !decl.required && !decl.optional;
+    a.nesting = computed_only ? Nesting::None : Nesting::List;
+    // Blocks have no modes of their own to the host.
+    if (a.nesting == Nesting::List) a.required = a.optional = a.computed = false;
+    a.block = NestedBlock(*decl.elem_block, role);
+  }
+  return a;
+}
+
+Attribute IdAttribute(const SchemaMap& schema, BlockRole role) {
+  auto it = schema.find(kIdAttribute);
+  Attribute a = it != schema.end() ? FromDeclaration(kIdAttribute, it->second, role)
+                                   : Attribute{.name = kIdAttribute, .decl = tfplugin::String().Computed()};
+  a.computed = a.decl.computed = true;
+  a.required = false;
+  return a;
+}
+
+ValidateFunc DurationValidator() {
+  return [](const Value& value, const std::string&) -> std::vector<std::string> {
+    auto parsed = ParseGoDuration(value.AsString());
+    if (!parsed) return {parsed.error()};
+    return {};
+  };
+}
+
+Attribute TimeoutsBlock(const ResourceTimeouts& t) {
+  auto block = std::make_shared<Block>();
+  auto add = [&](const std::optional<std::chrono::milliseconds>& declared, TimeoutKind kind) {
+    if (!declared) return;
+    block->attributes.push_back(Attribute{
+        .name = TimeoutName(kind),
+        .decl = tfplugin::String().Optional().Validate(DurationValidator()),
+        .optional = true,
+    });
+  };
+  add(t.create, TimeoutKind::Create);
+  add(t.read, TimeoutKind::Read);
+  add(t.update, TimeoutKind::Update);
+  add(t.del, TimeoutKind::Delete);
+  add(t.default_, TimeoutKind::Default);
+  SortByName(*block);
+  return Attribute{.name = kTimeoutsBlock, .decl = tfplugin::String().Optional(), .nesting = Nesting::Single,
+                   .block = std::move(block)};
+}
+
+std::shared_ptr<const Block> NestedBlock(const SchemaMap& schema, BlockRole role) {
+  auto block = std::make_shared<Block>();
+  for (const auto& [name, decl] : schema) block->attributes.push_back(FromDeclaration(name, decl, role));
+  return block;  // a std::map iterates in name order already
+}
+
+}  // namespace
+
+const Attribute* Block::Find(std::string_view name) const {
+  auto it = std::lower_bound(attributes.begin(), attributes.end(), name,
+                             [](const Attribute& a, std::string_view n) { return a.name < n; });
+  return it != attributes.end() && it->name == name ? &*it : nullptr;
+}
+
+std::shared_ptr<const Block> BuildBlock(const SchemaMap& schema, BlockRole role,
+                                        const std::optional<ResourceTimeouts>& timeouts) {
+  auto block = std::make_shared<Block>();
+  const bool has_id = role != BlockRole::Provider;
+  const bool has_timeouts = role == BlockRole::Resource && timeouts.has_value();
+  for (const auto& [name, decl] : schema) {
+    if (has_id && name == kIdAttribute) continue;
+    if (has_timeouts && name == kTimeoutsBlock) continue;
+    block->attributes.push_back(FromDeclaration(name, decl, role));
+  }
+  if (has_id) block->attributes.push_back(IdAttribute(schema, role));
+  if (has_timeouts) block->attributes.push_back(TimeoutsBlock(*timeouts));
+  SortByName(*block);
+  return block;
+}
+
+const char* TimeoutName(TimeoutKind kind) {
+  switch (kind) {
+    case TimeoutKind::Create: return "create";
+    case TimeoutKind::Read: return "read";
+    case TimeoutKind::Update: return "update";
+    case TimeoutKind::Delete: return "delete";
+    case TimeoutKind::Default: return "default";
+  }
+  return "default";
+}
+
+}  // namespace tfplugin::internal

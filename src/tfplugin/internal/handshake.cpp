@@ -1,0 +1,37 @@
+#include "tfplugin/internal/handshake.hpp"
+
+#include <charconv>
+#include <cstring>
+
+namespace tfplugin::internal {
+
+std::string NotRunByHostMessage() {
+  return "This binary is a plugin. These are not meant to be executed directly.\n"
+         "Please execute the program that consumes these plugins, which will\n"
+         "load any plugins automatically\n";
+}
+
+bool HasMagicCookie(const char* value) { return value && std::strcmp(value, kMagicCookieValue) == 0; }
+
+bool HostAcceptsVersion(std::optional<std::string_view> versions) {
+  if (!versions || versions->empty()) return true;
+  std::string_view rest = *versions;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    int v = 0;
+    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+    if (ec == std::errc() && end == item.data() + item.size() && v == kProtocolVersion) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::string HandshakeLine(std::string_view network, std::string_view address, std::string_view certificate) {
+  std::string line = std::to_string(kCoreProtocolVersion) + "|" + std::to_string(kProtocolVersion) + "|";
+  line.append(network).append("|").append(address).append("|grpc|").append(certificate);
+  return line + "\n";
+}
+
+}  // namespace tfplugin::internal

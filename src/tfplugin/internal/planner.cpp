@@ -1,0 +1,90 @@
+#include "tfplugin/internal/planner.hpp"
+
+namespace tfplugin::internal {
+
+namespace {
+
+struct Planner {
+  const EnvLookup& env;
+  bool replacing = false;
+
+  Value PlanObject(const Block& block, const Value& prior, const Value& config, const Path& path) {
+    if (config.IsNull() || config.IsUnknown()) return config;
+    // A new object (or a new block element) has no prior values to keep.
+    const bool fresh = prior.IsNull() || replacing;
+    ValueMap out;
+    for (const auto& attr : block.attributes) {
+      out.emplace(attr.name,
+                  PlanAttribute(attr, prior.Get(attr.name), config.Get(attr.name), fresh, Append(path, attr.name)));
+    }
+    return Value::Object(std::move(out));
+  }
+
+  Value PlanAttribute(const Attribute& attr, const Value& prior, const Value& config, bool fresh, const Path& path) {
+    if (attr.nesting == Nesting::List) {
+      if (config.IsUnknown()) return config;
+      ValueList items;
+      const auto& configured = config.AsList();
+      const auto& before = prior.AsList();
+      for (size_t i = 0; i < configured.size(); ++i) {
+        const Value& prior_item = i < before.size() && !fresh ? before[i] : Value::Null();
+        items.push_back(PlanObject(*attr.block, prior_item, configured[i], Append(path, std::to_string(i))));
+      }
+      return Value::List(std::move(items));
+    }
+    if (attr.nesting == Nesting::Single) return PlanObject(*attr.block, fresh ? Value::Null() : prior, config, path);
+    if (!config.IsNull()) return config;
+
+    // A default that is missing or malformed is reported by ValidateConfig.
+    auto fallback = DefaultFor(attr, env);
+    if (fallback && *fallback) return **fallback;
+    if (attr.decl.computed) return fresh ? Value::Unknown() : prior;
+    return Value();
+  }
+};
+
+// Force-new attributes whose planned value differs from the prior one.
+void CollectReplacements(const Block& block, const Value& prior, const Value& planned, const Path& path,
+                         std::vector<Path>& out) {
+  for (const auto& attr : block.attributes) {
+    const Value& before = prior.Get(attr.name);
+    const Value& after = planned.Get(attr.name);
+    const Path here = Append(path, attr.name);
+    if (attr.decl.force_new) {
+      if (!(before == after)) out.push_back(here);
+      continue;
+    }
+    if (attr.nesting == Nesting::List) {
+      const auto& b = before.AsList();
+      const auto& a = after.AsList();
+      for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        CollectReplacements(*attr.block, i < b.size() ? b[i] : Value::Null(), i < a.size() ? a[i] : Value::Null(),
+                            Append(here, std::to_string(i)), out);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+PlannedChange PlanChange(const Block& block, const Value& prior, const Value& config, const EnvLookup& env) {
+  if (config.IsNull()) return PlannedChange{};
+  Planner planner{.env = env};
+  Value planned = planner.PlanObject(block, prior, config, {});
+  std::vector<Path> replace;
+  if (!prior.IsNull()) CollectReplacements(block, prior, planned, {}, replace);
+  if (!replace.empty()) {
+    // A replacement is a new object: everything the apply decides is unknown.
+    Planner again{.env = env, .replacing = true};
+    planned = again.PlanObject(block, prior, config, {});
+  }
+  return PlannedChange{.planned = std::move(planned), .requires_replace = std::move(replace)};
+}
+
+PlannedChange ApplyDefaults(const Block& block, const Value& config, const EnvLookup& env) {
+  Planner planner{.env = env};
+  Value planned = planner.PlanObject(block, Value::Null(), config.IsNull() ? Value::Object({}) : config, {});
+  return PlannedChange{.planned = std::move(planned)};
+}
+
+}  // namespace tfplugin::internal

@@ -1,0 +1,54 @@
+// The state accessor handed to handlers: reads see the current values (the
+// planned ones while applying) with zero values for null and unknown parts,
+// writes are converted to the attribute's type, and changes are measured
+// against the prior state.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tfplugin/internal/block.hpp"
+#include "tfplugin/resource_data.hpp"
+
+namespace tfplugin::internal {
+
+class StateData final : public ResourceData {
+ public:
+  StateData(std::shared_ptr<const Block> block, std::optional<ResourceTimeouts> timeouts, Value prior, Value current);
+
+  Value Get(const std::string& key) const override;
+  Status Set(const std::string& key, Value value) override;
+  std::string Id() const override;
+  void SetId(std::string id) override;
+  bool HasChange(const std::string& key) const override;
+  std::pair<Value, Value> GetChange(const std::string& key) const override;
+  std::chrono::milliseconds Timeout(TimeoutKind kind) const override;
+
+  // The current values as an object of the block.
+  Value Current() const { return Value::Object(current_); }
+
+ private:
+  // The attribute value at a dotted key ("rule.0.port"), zero-filled;
+  // null when the key names nothing.
+  Value Lookup(const Value& object, const std::string& key) const;
+
+  std::shared_ptr<const Block> block_;
+  std::optional<ResourceTimeouts> timeouts_;
+  Value prior_;
+  ValueMap current_;
+};
+
+// What a diff customiser sees: the planned values against the prior ones.
+class PlannedDiff final : public ResourceDiff {
+ public:
+  PlannedDiff(std::shared_ptr<const Block> block, Value prior, Value planned)
+      : data_(std::move(block), std::nullopt, std::move(prior), std::move(planned)) {}
+  Value Get(const std::string& key) const override { return data_.Get(key); }
+  bool HasChange(const std::string& key) const override { return data_.HasChange(key); }
+
+ private:
+  StateData data_;
+};
+
+}  // namespace tfplugin::internal

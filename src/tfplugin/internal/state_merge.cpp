@@ -1,0 +1,58 @@
+#include "tfplugin/internal/state_merge.hpp"
+
+#include "tfplugin/internal/value_shape.hpp"
+
+namespace tfplugin::internal {
+
+namespace {
+
+Value MergeAttribute(const Attribute& attr, const Value& planned, const Value& written) {
+  if (planned.IsWhollyKnown()) return planned;
+  if (planned.IsUnknown()) return UnknownsAsNull(written);
+  if (attr.nesting == Nesting::Single) return MergeApplied(*attr.block, planned, written);
+  if (attr.HoldsObjects() && written.kind() == Value::Kind::List &&
+      written.AsList().size() == planned.AsList().size()) {
+    ValueList items;
+    for (size_t i = 0; i < planned.AsList().size(); ++i) {
+      items.push_back(MergeApplied(*attr.block, planned.AsList()[i], written.AsList()[i]));
+    }
+    return Value::List(std::move(items));
+  }
+  return UnknownsAsNull(written);
+}
+
+}  // namespace
+
+Value MergeApplied(const Block& block, const Value& planned, const Value& written) {
+  if (planned.IsWhollyKnown()) return planned;
+  if (planned.IsUnknown()) return UnknownsAsNull(written);
+  ValueMap out;
+  for (const auto& attr : block.attributes) {
+    out.emplace(attr.name, MergeAttribute(attr, planned.Get(attr.name), written.Get(attr.name)));
+  }
+  return Value::Object(std::move(out));
+}
+
+Value NormalizeRead(const Block& block, const Value& prior, const Value& written) {
+  if (written.IsNull()) return written;
+  ValueMap out;
+  for (const auto& attr : block.attributes) {
+    const Value& before = prior.Get(attr.name);
+    Value after = UnknownsAsNull(written.Get(attr.name));
+    if (attr.nesting == Nesting::List && after.kind() == Value::Kind::List) {
+      ValueList items;
+      for (size_t i = 0; i < after.AsList().size(); ++i) {
+        const auto& prior_items = before.AsList();
+        items.push_back(NormalizeRead(*attr.block, i < prior_items.size() ? prior_items[i] : Value::Null(),
+                                      after.AsList()[i]));
+      }
+      after = Value::List(std::move(items));
+    } else if (attr.nesting == Nesting::None && !attr.computed && before.IsNull() && IsZeroOrNull(attr, after)) {
+      after = Value();
+    }
+    out.emplace(attr.name, std::move(after));
+  }
+  return Value::Object(std::move(out));
+}
+
+}  // namespace tfplugin::internal

@@ -1,0 +1,109 @@
+#include "tfplugin/internal/tls_certificate.hpp"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+namespace tfplugin::internal {
+
+namespace {
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using BnPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
+
+constexpr long kValidBeforeNow = 30;                // seconds, for clock skew
+constexpr long kValidFor = 365L * 24 * 3600;        // a plugin run never lasts a year
+
+std::string BioContents(BIO* bio) {
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  return std::string(data, static_cast<size_t>(size));
+}
+
+bool AddExtension(X509* cert, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  if (!ext) return false;
+  const bool ok = X509_add_ext(cert, ext, -1) == 1;
+  X509_EXTENSION_free(ext);
+  return ok;
+}
+
+std::string Base64NoPadding(const unsigned char* data, int size) {
+  std::string out(4 * ((static_cast<size_t>(size) + 2) / 3) + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, size);
+  out.resize(static_cast<size_t>(written));
+  while (!out.empty() && out.back() == '=') out.pop_back();
+  return out;
+}
+
+std::unexpected<std::string> Failure(const char* step) {
+  return std::unexpected(std::string("cannot create the plugin's TLS certificate: ") + step);
+}
+
+}  // namespace
+
+std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
+  KeyPtr key(EVP_EC_gen("P-256"));
+  if (!key) return Failure("key generation failed");
+
+  CertPtr cert(X509_new());
+  if (!cert) return Failure("out of memory");
+  X509_set_version(cert.get(), 2);  // v3, for the extensions
+
+  unsigned char serial_bytes[16];
+  if (RAND_bytes(serial_bytes, sizeof serial_bytes) != 1) return Failure("no random bytes");
+  serial_bytes[0] &= 0x7f;  // a positive serial number
+  BnPtr serial(BN_bin2bn(serial_bytes, sizeof serial_bytes, nullptr));
+  if (!serial || !BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get()))) return Failure("serial number");
+
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -kValidBeforeNow);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), kValidFor);
+
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("terraform-provider-qel"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  X509_set_pubkey(cert.get(), key.get());
+
+  // The host trusts exactly this certificate, as its own root.
+  if (!AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
+      !AddExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment,keyAgreement,keyCertSign") ||
+      !AddExtension(cert.get(), NID_ext_key_usage, "serverAuth,clientAuth") ||
+      !AddExtension(cert.get(), NID_subject_alt_name, "DNS:localhost")) {
+    return Failure("extensions");
+  }
+  if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) return Failure("signing failed");
+
+  TlsIdentity identity;
+  BioPtr cert_bio(BIO_new(BIO_s_mem()));
+  BioPtr key_bio(BIO_new(BIO_s_mem()));
+  if (!cert_bio || !key_bio || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1 ||
+      PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    return Failure("PEM encoding failed");
+  }
+  identity.certificate_pem = BioContents(cert_bio.get());
+  identity.private_key_pem = BioContents(key_bio.get());
+
+  unsigned char* der = nullptr;
+  const int der_size = i2d_X509(cert.get(), &der);
+  if (der_size <= 0) return Failure("DER encoding failed");
+  identity.certificate_base64 = Base64NoPadding(der, der_size);
+  OPENSSL_free(der);
+  return identity;
+}
+
+}  // namespace tfplugin::internal

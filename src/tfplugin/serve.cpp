@@ -1,0 +1,159 @@
+// Serving a provider to the host: the handshake, the gRPC server on a Unix
+// socket with mutual TLS, and a clean end when the host shuts us down.
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/health_check_service_interface.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tfplugin/internal/handshake.hpp"
+#include "tfplugin/internal/log.hpp"
+#include "tfplugin/internal/plugin_services.hpp"
+#include "tfplugin/internal/provider_core.hpp"
+#include "tfplugin/internal/provider_service.hpp"
+#include "tfplugin/internal/tls_certificate.hpp"
+#include "tfplugin/provider.hpp"
+
+namespace tfplugin {
+
+namespace {
+
+using internal::Log;
+using internal::LogLevel;
+
+constexpr std::chrono::seconds kShutdownGrace{2};
+constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
+
+// A private directory for the socket, so no other user can reach or
+// replace it; the host finds the socket through the handshake line.
+std::optional<std::filesystem::path> MakeSocketDir() {
+  std::string base = "/tmp";
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp && std::string(tmp).size() < kMaxUnixPath - 40) base = tmp;
+  std::string pattern = base + "/plugin-XXXXXX";
+  if (!mkdtemp(pattern.data())) return std::nullopt;
+  return std::filesystem::path(pattern);
+}
+
+std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificate_base64) {
+  const char* client_cert = std::getenv("PLUGIN_CLIENT_CERT");
+  if (!client_cert || !*client_cert) {
+    // The host switched its TLS off (it then sends no certificate).
+    Log(LogLevel::Warn, "no client certificate from the host: serving without TLS");
+    return grpc::InsecureServerCredentials();
+  }
+  auto identity = internal::GenerateTlsIdentity();
+  if (!identity) {
+    Log(LogLevel::Error, identity.error());
+    return nullptr;
+  }
+  certificate_base64 = identity->certificate_base64;
+  grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+  // Only the host that started us: its certificate is the one trusted root.
+  options.pem_root_certs = client_cert;
+  options.pem_key_cert_pairs.push_back({identity->private_key_pem, identity->certificate_pem});
+  return grpc::SslServerCredentials(options);
+}
+
+// SIGTERM ends the plugin as cleanly as the host's shutdown call does. It
+// is blocked in every thread and taken by one waiting thread.
+void WatchTermination(std::shared_ptr<StopSignal> shutdown) {
+  std::thread([shutdown] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    int sig = 0;
+    if (sigwait(&set, &sig) == 0) {
+      Log(LogLevel::Info, "terminated: shutting down");
+      shutdown->Stop();
+    }
+  }).detach();
+}
+
+}  // namespace
+
+int Serve(const ProviderFactory& factory) {
+  if (!internal::HasMagicCookie(std::getenv(internal::kMagicCookieKey))) {
+    std::fputs(internal::NotRunByHostMessage().c_str(), stderr);
+    return 1;
+  }
+  // Ctrl-C reaches the whole process group; the host answers it by calling
+  // Stop, which ends our waits, so the signal itself is ignored.
+  std::signal(SIGINT, SIG_IGN);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, nullptr);  // before any thread starts
+
+  const char* versions = std::getenv("PLUGIN_PROTOCOL_VERSIONS");
+  if (!internal::HostAcceptsVersion(versions ? std::optional<std::string_view>(versions) : std::nullopt)) {
+    // The host then reports the mismatch in its own words.
+    Log(LogLevel::Warn, std::string("the host accepts protocol versions ") + versions + ", this plugin serves 5");
+  }
+
+  std::shared_ptr<internal::ProviderCore> core;
+  try {
+    core = std::make_shared<internal::ProviderCore>(factory());
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, std::string("cannot build the provider: ") + e.what());
+    return 1;
+  }
+  auto shutdown = std::make_shared<StopSignal>();
+  internal::ProviderService provider_service(core);
+  internal::ControllerService controller(shutdown);
+  internal::StdioService stdio(shutdown);
+  internal::BrokerService broker;
+
+  auto dir = MakeSocketDir();
+  if (!dir) {
+    Log(LogLevel::Error, "cannot create a directory for the plugin's socket");
+    return 1;
+  }
+  const std::string socket_path = (*dir / "provider.sock").string();
+  std::string certificate;
+  auto credentials = Credentials(certificate);
+  if (!credentials) return 1;
+
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort("unix:" + socket_path, credentials);
+  builder.SetMaxReceiveMessageSize(INT_MAX);
+  builder.SetMaxSendMessageSize(INT_MAX);
+  builder.RegisterService(&provider_service);
+  builder.RegisterService(&controller);
+  builder.RegisterService(&stdio);
+  builder.RegisterService(&broker);
+  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  if (!server) {
+    Log(LogLevel::Error, "cannot start the gRPC server on " + socket_path);
+    std::filesystem::remove_all(*dir);
+    return 1;
+  }
+  server->GetHealthCheckService()->SetServingStatus("plugin", true);
+  WatchTermination(shutdown);
+
+  const std::string line = internal::HandshakeLine("unix", socket_path, certificate);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+  // Standard output belongs to the handshake alone: anything written to it
+  // later lands on standard error, in the host's log.
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+
+  while (!shutdown->WaitFor(std::chrono::hours(1))) {
+  }
+  core->Stop();  // running waits end, so the grace period suffices
+  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  server->Wait();
+  std::error_code ignored;
+  std::filesystem::remove_all(*dir, ignored);
+  return 0;
+}
+
+}  // namespace tfplugin
