@@ -1,0 +1,49 @@
+#pragma once
+
+// Reads JSON text into data values, inferring kinds from the JSON alone:
+// null -> unset optional, booleans, strings, numbers (64-bit integer when
+// the text is one, else double), arrays -> lists, objects -> structures
+// with an empty name.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "runtime/data/data_value.hpp"
+#include "runtime/l10n/error.hpp"
+#include "runtime/l10n/plain_error.hpp"
+
+namespace plix::cleanjson {
+
+// Why decoding failed: the text is not JSON (a syntax error, no catalogue
+// key), or a value in it has no data-value form (a runtime error such as
+// "plix.data.invalid.json.number").
+class JsonDecodeError {
+ public:
+  explicit JsonDecodeError(l10n::PlainError syntax) : error_(std::move(syntax)) {}
+  explicit JsonDecodeError(l10n::Error runtime) : error_(std::move(runtime)) {}
+
+  bool IsSyntaxError() const { return std::holds_alternative<l10n::PlainError>(error_); }
+  // The runtime error, or null for a syntax error.
+  const l10n::Error* RuntimeError() const { return std::get_if<l10n::Error>(&error_); }
+  const std::string& Text() const;
+
+ private:
+  std::variant<l10n::PlainError, l10n::Error> error_;
+};
+
+enum class TrailingText {
+  kReject,  // the whole text must be one JSON value
+  kIgnore,  // read the first complete value; whatever follows is ignored
+};
+
+class JsonToDataValueDecoder {
+ public:
+  // Invalid UTF-8 inside strings is read as U+FFFD.
+  std::expected<data::DataValuePtr, JsonDecodeError> Decode(std::string_view json,
+                                                            TrailingText trailing = TrailingText::kReject) const;
+};
+
+}  // namespace plix::cleanjson

@@ -1,0 +1,75 @@
+#pragma once
+
+// One serializer per kind of data value, each writing its value as compact
+// JSON. Structures and error values become objects of their fields (members
+// in ascending byte order of their names, names not written); missing
+// values and unset optionals are left out of objects and dropped from
+// arrays. A failure at any depth ends the rendering with its text.
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "runtime/data/data_values.hpp"
+
+namespace plix::cleanjson {
+
+using MarshalResult = std::expected<std::string, std::string>;  // JSON text, or the failure's text
+
+class ValueSerializer {
+ public:
+  virtual ~ValueSerializer() = default;
+  virtual MarshalResult MarshalJSON() const = 0;
+};
+
+// The serializer for the value's kind; null for a null value or a kind
+// without JSON form.
+std::unique_ptr<ValueSerializer> SerializerFor(const data::DataValuePtr& value);
+
+// The serializer of one value kind V; MarshalJSON is defined per kind.
+template <class V>
+class KindSerializer final : public ValueSerializer {
+ public:
+  explicit KindSerializer(std::shared_ptr<const V> value) : value_(std::move(value)) {}
+  MarshalResult MarshalJSON() const override;
+
+ private:
+  std::shared_ptr<const V> value_;
+};
+
+using StructValueSerializer = KindSerializer<data::StructValue>;
+using ErrorValueSerializer = KindSerializer<data::ErrorValue>;
+using ListValueSerializer = KindSerializer<data::ListValue>;
+using OptionalValueSerializer = KindSerializer<data::OptionalValue>;
+using VoidValueSerializer = KindSerializer<data::VoidValue>;
+using StringValueSerializer = KindSerializer<data::StringValue>;
+using SecretValueSerializer = KindSerializer<data::SecretValue>;
+using BlobValueSerializer = KindSerializer<data::BlobValue>;
+using BooleanValueSerializer = KindSerializer<data::BooleanValue>;
+using IntegerValueSerializer = KindSerializer<data::IntegerValue>;
+using DoubleValueSerializer = KindSerializer<data::DoubleValue>;
+
+template <>
+MarshalResult StructValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult ErrorValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult ListValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult OptionalValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult VoidValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult StringValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult SecretValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult BlobValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult BooleanValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult IntegerValueSerializer::MarshalJSON() const;
+template <>
+MarshalResult DoubleValueSerializer::MarshalJSON() const;
+
+}  // namespace plix::cleanjson

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "runtime/data/data_values.hpp"
+#include "runtime/data/serializers/cleanjson/data_value_to_json_encoder.hpp"
+#include "runtime/data/serializers/cleanjson/json_to_data_value_decoder.hpp"
+
+namespace plix::cleanjson {
+namespace {
+
+using namespace plix::data;
+
+DataValuePtr DecodeOk(std::string_view json, TrailingText trailing = TrailingText::kReject) {
+  auto decoded = JsonToDataValueDecoder().Decode(json, trailing);
+  EXPECT_TRUE(decoded.has_value()) << json << ": " << decoded.error().Text();
+  return decoded.value_or(nullptr);
+}
+
+TEST(JsonDecoderTest, NumbersByTheirText) {
+  struct Case {
+    std::string json;
+    DataType type;
+    std::int64_t integer;
+    double number;
+  };
+  const Case cases[] = {
+      {"3", DataType::Integer, 3, 0},
+      {"-0", DataType::Integer, 0, 0},
+      {"-9223372036854775808", DataType::Integer, std::numeric_limits<std::int64_t>::min(), 0},
+      {"9223372036854775807", DataType::Integer, std::numeric_limits<std::int64_t>::max(), 0},
+      {"3.0", DataType::Double, 0, 3.0},
+      {"1e2", DataType::Double, 0, 100.0},
+      {"-2.5E-3", DataType::Double, 0, -0.0025},
+      // Integers beyond 64 bits fall back to doubles.
+      {"9223372036854775808", DataType::Double, 0, 9223372036854775808.0},
+      {"-9223372036854775809", DataType::Double, 0, -9223372036854775809.0},
+      {"123456789012345678901234567890", DataType::Double, 0, 123456789012345678901234567890.0},
+      {"1e-400", DataType::Double, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    auto value = DecodeOk(c.json);
+    ASSERT_NE(value, nullptr) << c.json;
+    ASSERT_EQ(value->Type(), c.type) << c.json;
+    if (c.type == DataType::Integer) {
+      EXPECT_EQ(As<IntegerValue>(value)->Value(), c.integer) << c.json;
+    } else {
+      EXPECT_EQ(As<DoubleValue>(value)->Value(), c.number) << c.json;
+    }
+  }
+}
+
+TEST(JsonDecoderTest, NumberTooLargeForADoubleFails) {
+  for (const char* json : {"1e400", "[1, -1e999]"}) {
+    auto decoded = JsonToDataValueDecoder().Decode(json);
+    ASSERT_FALSE(decoded.has_value());
+    ASSERT_NE(decoded.error().RuntimeError(), nullptr);
+    EXPECT_EQ(decoded.error().RuntimeError()->ID(), "plix.data.invalid.json.number");
+    EXPECT_EQ(decoded.error().Text(), "json.Number neither Int64 nor Float64");
+  }
+}
+
+TEST(JsonDecoderTest, ObjectsArraysAndNulls) {
+  auto object = As<StructValue>(DecodeOk(R"({"a": null, "b": [1, null, "x"], "c": {}, "d": true})"));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->Name(), "");
+  EXPECT_EQ(object->FieldNames(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  auto a = As<OptionalValue>(object->Field("a").value());
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->IsSet());
+
+  auto b = object->List("b").value();
+  ASSERT_EQ(b->Size(), 3u);
+  EXPECT_EQ(As<IntegerValue>(b->Get(0))->Value(), 1);
+  EXPECT_FALSE(As<OptionalValue>(b->Get(1))->IsSet());  // nulls stay in place
+  EXPECT_EQ(As<StringValue>(b->Get(2))->Value(), "x");
+
+  EXPECT_TRUE(object->Struct("c").value()->Fields().empty());
+  EXPECT_TRUE(As<BooleanValue>(object->Field("d").value())->Value());
+
+  EXPECT_TRUE(As<ListValue>(DecodeOk("[]"))->IsEmpty());
+  EXPECT_FALSE(As<OptionalValue>(DecodeOk("null"))->IsSet());
+}
+
+TEST(JsonDecoderTest, DuplicateMemberKeepsTheLast) {
+  auto object = As<StructValue>(DecodeOk(R"({"k": 1, "k": 2})"));
+  EXPECT_EQ(As<IntegerValue>(object->Field("k").value())->Value(), 2);
+}
+
+TEST(JsonDecoderTest, StringsAreUnescapedAndInvalidUtf8Repaired) {
+  EXPECT_EQ(As<StringValue>(DecodeOk(R"("\u003c\u00e9\n")"))->Value(), "<\xc3\xa9\n");
+  EXPECT_EQ(As<StringValue>(DecodeOk("\"a\xff" "b\""))->Value(), "a\xef\xbf\xbd" "b");
+}
+
+TEST(JsonDecoderTest, SyntaxErrors) {
+  for (const char* json : {"", "   ", "{", "[1,]", "{\"a\" 1}", "nul", "[1] [2]", "\xff"}) {
+    auto decoded = JsonToDataValueDecoder().Decode(json);
+    ASSERT_FALSE(decoded.has_value()) << json;
+    EXPECT_TRUE(decoded.error().IsSyntaxError()) << json;
+    EXPECT_FALSE(decoded.error().Text().empty());
+  }
+}
+
+TEST(JsonDecoderTest, TrailingTextCanBeIgnored) {
+  auto value = DecodeOk(R"({"a":1} trailing garbage)", TrailingText::kIgnore);
+  ASSERT_NE(As<StructValue>(value), nullptr);
+  EXPECT_TRUE(As<StructValue>(value)->HasField("a"));
+  EXPECT_FALSE(JsonToDataValueDecoder().Decode("", TrailingText::kIgnore).has_value());
+}
+
+TEST(JsonCodecTest, DoubleSurvivesARoundTripAsADouble) {
+  auto encoded = DataValueToJsonEncoder().Encode(NewDoubleValue(3));
+  ASSERT_TRUE(encoded.has_value());
+  auto decoded = DecodeOk(*encoded);
+  ASSERT_EQ(decoded->Type(), DataType::Double);
+  EXPECT_EQ(As<DoubleValue>(decoded)->Value(), 3.0);
+  EXPECT_EQ(DecodeOk("3")->Type(), DataType::Integer);
+}
+
+TEST(JsonCodecTest, StructureRoundTrip) {
+  const std::string json = R"({"list":[1,2.5,"\u003c"],"nested":{"flag":false},"text":"x"})";
+  auto encoded = DataValueToJsonEncoder().Encode(DecodeOk(json));
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(*encoded, json);
+}
+
+}  // namespace
+}  // namespace plix::cleanjson
