@@ -1,0 +1,162 @@
+#include "qel/clientconnector.hpp"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "qel/endpoints.hpp"
+#include "runtime/protocol/client/rest_call_connector.hpp"
+
+namespace qel {
+namespace {
+
+using plix::protocol::client::NewCallConnector;
+using plix::protocol::client::NewRestConnector;
+
+// The reply as an object; anything that is not one (including text that is
+// no JSON at all) reads as an object without members.
+nlohmann::json DecodeObject(const std::string& body) {
+  std::istringstream in(body);
+  nlohmann::json value;
+  try {
+    in >> value;  // the first JSON value; what follows it is not read
+  } catch (const nlohmann::json::exception&) {
+    return nlohmann::json::object();
+  }
+  return value.is_object() ? value : nlohmann::json::object();
+}
+
+// Every occurrence of `what` in the original text removed; text that meets
+// across a removed piece is not looked at again.
+std::string RemoveAll(const std::string& text, const std::string& what) {
+  std::string out;
+  std::size_t from = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+    out.append(text, from, at - from);
+    from = at + what.size();
+  }
+  return out.append(text, from, std::string::npos);
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string> SecurityContextByRefreshToken(
+    const std::string& refreshToken, const std::string& tokenUrl) {
+  plix::rest::HttpRequest request;
+  request.method = "POST";
+  request.url = tokenUrl;
+  // The token goes as it is, without form encoding.
+  request.body = "refresh_token=" + refreshToken;
+  request.headers.Set("content-type", "application/x-www-form-urlencoded");
+
+  auto response = plix::rest::DefaultHttpClient().Do(request);
+  if (!response) return std::unexpected(response.error().message);
+
+  if (response->status != 200) {
+    return std::unexpected("status code " + std::to_string(response->status) + " trying to get dalo auth token. " +
+                           response->body);
+  }
+  const nlohmann::json reply = DecodeObject(response->body);
+  const auto token = reply.find("access_token");
+  if (token == reply.end()) return std::unexpected(std::string("DALO auth response doesn't contain access token"));
+  if (!token->is_string()) {
+    return std::unexpected(std::string("Invalid type for access_token, expected string, actual ") + token->type_name());
+  }
+  return plix::security::NewOauthSecurityContext(token->get<std::string>());
+}
+
+std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(const std::string& refreshToken,
+                                                                               const std::string& qelUrl,
+                                                                               const std::string& daloUrl,
+                                                                               const plix::rest::HttpClient& httpClient) {
+  const std::string tokenUrl = (daloUrl.empty() ? endpoints::DefaultConsoleUrl() : daloUrl) + kTokenPath;
+  auto context = SecurityContextByRefreshToken(refreshToken, tokenUrl);
+  if (!context) return std::unexpected(context.error());
+
+  auto connector = NewRestConnector(qelUrl.empty() ? std::string(endpoints::kDefaultServiceUrl) : qelUrl, httpClient);
+  connector->SetSecurityContext(*std::move(context));
+  return connector;
+}
+
+ConnectorWrapper::ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId,
+                                   std::string qelUrl, std::string daloUrl)
+    : inner_(std::move(connector)),
+      refreshToken_(std::move(refreshToken)),
+      orgId_(std::move(orgId)),
+      qelUrl_(std::move(qelUrl)),
+      daloUrl_(std::move(daloUrl)) {}
+
+RestConnectorPtr ConnectorWrapper::Connector() const { return NewCallConnector(*inner_.load()); }
+
+std::expected<void, std::string> ConnectorWrapper::authenticate() {
+  auto renewed = NewClientConnectorByRefreshToken(refreshToken_, qelUrl_, daloUrl_);
+  if (!renewed) return std::unexpected(renewed.error());
+  inner_.store(*std::move(renewed));
+  return {};
+}
+
+RestConnectorPtr ConnectorWrapper::CallConnector(bool beginCall) const {
+  RestConnectorPtr inner = inner_.load();
+  std::lock_guard lock(threadsMutex_);
+  ThreadConnector& slot = threads_[std::this_thread::get_id()];
+  if (!slot.call || (beginCall && slot.inner != inner)) {
+    slot.inner = inner;
+    slot.call = NewCallConnector(*inner);
+  }
+  return slot.call;
+}
+
+plix::core::ApplicationContextPtr ConnectorWrapper::ApplicationContext() const {
+  return CallConnector(false)->ApplicationContext();
+}
+
+std::optional<plix::protocol::client::ConnectionMetadata> ConnectorWrapper::ConnectionMetadata() const {
+  return CallConnector(false)->ConnectionMetadata();
+}
+
+std::shared_ptr<plix::core::APIProvider> ConnectorWrapper::GetApiProvider() {
+  return CallConnector(false)->GetApiProvider();
+}
+
+plix::core::ExecutionContextPtr ConnectorWrapper::NewExecutionContext() {
+  return CallConnector(false)->NewExecutionContext();
+}
+
+plix::security::SecurityContextPtr ConnectorWrapper::SecurityContext() const {
+  return inner_.load()->SecurityContext();
+}
+
+void ConnectorWrapper::SetApplicationContext(plix::core::ApplicationContextPtr context) {
+  CallConnector(false)->SetApplicationContext(std::move(context));
+}
+
+void ConnectorWrapper::SetConnectionMetadata(plix::protocol::client::ConnectionMetadata metadata) {
+  CallConnector(true)->SetConnectionMetadata(std::move(metadata));
+}
+
+void ConnectorWrapper::SetSecurityContext(plix::security::SecurityContextPtr context) {
+  // Copy and swap: calls in flight keep the connector they hold.
+  RestConnectorPtr replaced = NewCallConnector(*inner_.load());
+  replaced->SetSecurityContext(std::move(context));
+  inner_.store(std::move(replaced));
+}
+
+std::shared_ptr<plix::bindings::TypeConverter> ConnectorWrapper::TypeConverter() const {
+  return inner_.load()->TypeConverter();
+}
+
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl) {
+  const char* token = std::getenv("API_TOKEN");
+  if (reverseProxyUrl.empty()) {
+    return std::unexpected(std::string("GRIX reverse proxy url is required for Public IP resource creation."));
+  }
+  const std::string serviceUrl = RemoveAll(reverseProxyUrl, kReverseProxyManagerSegment);
+  auto connector = NewClientConnectorByRefreshToken(token != nullptr ? token : "", serviceUrl,
+                                                    endpoints::DefaultConsoleUrl());
+  if (!connector) return std::unexpected("Error creating connector : " + connector.error() + " ");
+  return connector;
+}
+
+}  // namespace qel

@@ -1,0 +1,114 @@
+// The authenticated connection to the service: the token exchange with the
+// console, the REST connector that carries the access token, the shared
+// ConnectorWrapper every handler receives, and the connector for an SDDC's
+// network manager reverse proxy.
+#pragma once
+
+#include <atomic>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "runtime/lib/rest/http_client.hpp"
+#include "runtime/protocol/client/connector.hpp"
+#include "runtime/protocol/client/rest_connector.hpp"
+#include "runtime/security/security_context.hpp"
+
+namespace qel {
+
+// Appended to the console base URL to reach the token endpoint.
+inline constexpr const char* kTokenPath = "/dalo/gateway/am/api/auth/api-tokens/authorize";
+// Removed from a reverse-proxy URL before it becomes a service base URL.
+inline constexpr const char* kReverseProxyManagerSegment = "/sks-grixt-manager";
+
+using RestConnectorPtr = std::shared_ptr<plix::protocol::client::RestConnector>;
+
+// Exchanges the refresh token for an access token at the full token URL,
+// once, with the process-wide default HTTP client. The result holds
+// "schemeId" = the OAuth scheme id and "accessToken" = the token.
+std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string> SecurityContextByRefreshToken(
+    const std::string& refreshToken, const std::string& tokenUrl);
+
+// A REST connector for the service base URL (the default service endpoint
+// when empty), authenticated by one token exchange at the console base URL
+// (the default console endpoint when empty) followed directly by kTokenPath.
+std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
+    const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
+    const plix::rest::HttpClient& httpClient = plix::rest::HttpClient());
+
+// The connector handed to every handler, shared by all of them.
+//
+// It holds the current inner REST connector, replaced as a whole by
+// authenticate(). Handlers may call through it at the same moment: a call's
+// connection metadata and operation id live on a connector of that call's
+// own, which shares the HTTP client and the security context of the inner
+// connector, so no call waits for another one's HTTP exchange and no call
+// sees another one's metadata.
+//
+// Through the wrapper's own connector operations, each thread works on its
+// own call connector, renewed from the current inner connector whenever a
+// call begins (SetConnectionMetadata); a renewal therefore takes effect from
+// each thread's next call on, and calls in flight finish on the connector
+// they started with.
+class ConnectorWrapper final : public plix::protocol::client::Connector {
+ public:
+  ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId, std::string qelUrl,
+                   std::string daloUrl);
+
+  // The current inner connector, as a connector of the caller's own: same
+  // base URL, HTTP client and security context, its own connection metadata
+  // and application context. A client built on it keeps using this token
+  // after a renewal.
+  RestConnectorPtr Connector() const;
+
+  const std::string& RefreshToken() const { return refreshToken_; }
+  const std::string& OrgID() const { return orgId_; }
+  const std::string& QelURL() const { return qelUrl_; }
+  const std::string& DaloURL() const { return daloUrl_; }
+
+  // Renews the inner connector with a new token exchange. On failure the
+  // previous connector stays in place and the error is returned.
+  std::expected<void, std::string> authenticate();
+
+  // The connector interface, each operation on the calling thread's own
+  // call connector (the security context on the inner connector itself).
+  plix::core::ApplicationContextPtr ApplicationContext() const override;
+  std::optional<plix::protocol::client::ConnectionMetadata> ConnectionMetadata() const override;
+  std::shared_ptr<plix::core::APIProvider> GetApiProvider() override;
+  plix::core::ExecutionContextPtr NewExecutionContext() override;
+  plix::security::SecurityContextPtr SecurityContext() const override;
+  void SetApplicationContext(plix::core::ApplicationContextPtr context) override;
+  void SetConnectionMetadata(plix::protocol::client::ConnectionMetadata metadata) override;
+  // Replaces the inner connector by one with this security context.
+  void SetSecurityContext(plix::security::SecurityContextPtr context) override;
+  std::shared_ptr<plix::bindings::TypeConverter> TypeConverter() const override;
+
+ private:
+  struct ThreadConnector {
+    RestConnectorPtr inner;  // the inner connector the call connector came from
+    RestConnectorPtr call;
+  };
+  // The calling thread's call connector; made anew from the current inner
+  // connector when there is none, or when `beginCall` and the inner
+  // connector was replaced since.
+  RestConnectorPtr CallConnector(bool beginCall) const;
+
+  std::atomic<RestConnectorPtr> inner_;
+  const std::string refreshToken_;
+  const std::string orgId_;
+  const std::string qelUrl_;
+  const std::string daloUrl_;
+  mutable std::mutex threadsMutex_;
+  mutable std::unordered_map<std::thread::id, ThreadConnector> threads_;
+};
+
+// A connector for a network manager reverse-proxy URL: the URL without any
+// "/sks-grixt-manager", authenticated with the refresh token of the
+// environment variable "API_TOKEN" at the default console endpoint. A plain
+// REST connector, never renewed.
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl);
+
+}  // namespace qel

@@ -1,0 +1,235 @@
+#include "qel/clientconnector.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "qel/endpoints.hpp"
+#include "runtime/lib/rest/support/local_server.hpp"
+
+namespace qel {
+namespace {
+
+using plix::rest::testing::LocalServer;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A console that hands out "token-1", "token-2", ... for the refresh token
+// "good" and refuses every other one.
+class Console {
+ public:
+  Console()
+      : server_([this](const httplib::Request& req, httplib::Response& res) {
+          if (req.body != "refresh_token=good") {
+            res.status = 400;
+            res.set_content("unknown refresh token", "text/plain");
+            return;
+          }
+          res.set_content(R"({"access_token":"token-)" + std::to_string(++issued_) + R"(","expires_in":1799})",
+                          "application/json");
+        }) {}
+  std::string Url() const { return server_.BaseUrl(); }
+  const LocalServer& Server() const { return server_; }
+
+ private:
+  std::atomic<int> issued_{0};
+  LocalServer server_;
+};
+
+std::string TokenOf(const plix::security::SecurityContextPtr& context) {
+  return plix::security::StringProperty(*context, plix::security::kAccessTokenKey).value_or("<none>");
+}
+
+TEST(SecurityContextByRefreshTokenTest, RepliesGiveAContextOrTheirError) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+    std::expected<std::string, std::string> outcome;  // the token, or the error text
+  };
+  const Case cases[] = {
+      {"token", 200, R"({"access_token":"abc","token_type":"bearer","expires_in":1799})", "abc"},
+      {"not JSON", 200, "<html>sign in</html>", std::unexpected("DALO auth response doesn't contain access token")},
+      {"not an object", 200, R"(["abc"])", std::unexpected("DALO auth response doesn't contain access token")},
+      {"no token member", 200, R"({"id_token":"x"})", std::unexpected("DALO auth response doesn't contain access token")},
+      {"token is a number", 200, R"({"access_token":5})",
+       std::unexpected("Invalid type for access_token, expected string, actual number")},
+      {"token is null", 200, R"({"access_token":null})",
+       std::unexpected("Invalid type for access_token, expected string, actual null")},
+      {"refused", 400, R"({"message":"invalid refresh token"})",
+       std::unexpected(R"(status code 400 trying to get dalo auth token. {"message":"invalid refresh token"})")},
+      {"server failure, empty body", 503, "", std::unexpected("status code 503 trying to get dalo auth token. ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalServer console([&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      res.set_content(c.body, "application/json");
+    });
+    auto context = SecurityContextByRefreshToken("rt", console.BaseUrl() + kTokenPath);
+    if (c.outcome) {
+      ASSERT_TRUE(context.has_value()) << context.error();
+      EXPECT_EQ((*context)->Token(), *c.outcome);
+      EXPECT_EQ(plix::security::StringProperty(**context, plix::security::kSchemeIdKey),
+                "com.zandor.plix.std.security.oauth");
+      EXPECT_EQ((*context)->GetAllProperties().size(), 2u);
+    } else {
+      ASSERT_FALSE(context.has_value());
+      EXPECT_EQ(context.error(), c.outcome.error());
+    }
+  }
+}
+
+TEST(SecurityContextByRefreshTokenTest, SendsTheTokenAsAFormPostAndNothingElse) {
+  LocalServer console([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"access_token":"abc"})", "application/json");
+  });
+  // Characters that form encoding would change go through unchanged.
+  ASSERT_TRUE(SecurityContextByRefreshToken("a+b/c=&d", console.BaseUrl() + kTokenPath).has_value());
+  const auto request = console.Requests().at(0);
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.target, "/dalo/gateway/am/api/auth/api-tokens/authorize");
+  EXPECT_EQ(request.body, "refresh_token=a+b/c=&d");
+  EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_FALSE(request.HasHeaderIgnoringCase("Authorization"));
+  EXPECT_FALSE(request.HasHeaderIgnoringCase("Dalo-Auth-Token"));
+}
+
+TEST(SecurityContextByRefreshTokenTest, TransportFailureIsReturnedAsItsOwnText) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(plix::rest::testing::RefusedPort()) + kTokenPath;
+  auto context = SecurityContextByRefreshToken("rt", url);
+  ASSERT_FALSE(context.has_value());
+  EXPECT_EQ(context.error().rfind("POST \"" + url + "\": ", 0), 0u) << context.error();
+}
+
+TEST(NewClientConnectorByRefreshTokenTest, BuildsAnAuthenticatedConnectorForTheServiceUrl) {
+  Console console;
+  auto connector = NewClientConnectorByRefreshToken("good", "https://service.test/base", console.Url());
+  ASSERT_TRUE(connector.has_value()) << connector.error();
+  EXPECT_EQ((*connector)->Url(), "https://service.test/base");
+  EXPECT_EQ(TokenOf((*connector)->SecurityContext()), "token-1");
+  EXPECT_TRUE((*connector)->EnableDefaultContentType());
+  EXPECT_EQ((*connector)->ApplicationContext(), nullptr);
+  EXPECT_FALSE((*connector)->ConnectionMetadata().has_value());
+}
+
+TEST(NewClientConnectorByRefreshTokenTest, EmptyUrlsMeanTheDefaultEndpoints) {
+  Console console;
+  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
+  auto connector = NewClientConnectorByRefreshToken("good", "", "");
+  ASSERT_TRUE(connector.has_value()) << connector.error();
+  EXPECT_EQ((*connector)->Url(), endpoints::kDefaultServiceUrl);
+  EXPECT_EQ(console.Server().Requests().at(0).target, kTokenPath);
+}
+
+TEST(NewClientConnectorByRefreshTokenTest, ConsoleUrlIsAPlainPrefix) {
+  Console console;
+  ASSERT_TRUE(NewClientConnectorByRefreshToken("good", "", console.Url() + "/").has_value());
+  EXPECT_EQ(console.Server().Requests().at(0).target, std::string("/") + kTokenPath);
+}
+
+TEST(NewClientConnectorByRefreshTokenTest, ExchangeFailureIsReturnedUnchanged) {
+  Console console;
+  auto connector = NewClientConnectorByRefreshToken("bad", "", console.Url());
+  ASSERT_FALSE(connector.has_value());
+  EXPECT_EQ(connector.error(), "status code 400 trying to get dalo auth token. unknown refresh token");
+}
+
+TEST(ReverseProxyConnectorTest, ShortensTheUrlAndAuthenticatesWithTheEnvironmentToken) {
+  Console console;
+  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
+  ScopedEnv token("API_TOKEN", "good");
+  struct Case {
+    const char* url;
+    const char* serviceUrl;
+  };
+  const Case cases[] = {
+      {"https://nsx.test/sks-grixt-manager", "https://nsx.test"},
+      {"https://nsx.test/sks-grixt-manager/x/sks-grixt-manager", "https://nsx.test/x"},
+      {"https://nsx.test/other", "https://nsx.test/other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto connector = getGrixtReverseProxyUrlConnector(c.url);
+    ASSERT_TRUE(connector.has_value()) << connector.error();
+    EXPECT_EQ((*connector)->Url(), c.serviceUrl);
+    EXPECT_NE(TokenOf((*connector)->SecurityContext()), "<none>");
+  }
+  EXPECT_EQ(console.Server().Requests().size(), 3u);
+}
+
+TEST(ReverseProxyConnectorTest, FailuresCarryTheirMessages) {
+  Console console;
+  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
+  ScopedEnv token("API_TOKEN", "bad");
+  auto empty = getGrixtReverseProxyUrlConnector("");
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error(), "GRIX reverse proxy url is required for Public IP resource creation.");
+  auto refused = getGrixtReverseProxyUrlConnector("https://nsx.test/sks-grixt-manager");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(),
+            "Error creating connector : status code 400 trying to get dalo auth token. unknown refresh token ");
+}
+
+TEST(ConnectorWrapperTest, AuthenticateReplacesTheInnerConnector) {
+  Console console;
+  auto first = NewClientConnectorByRefreshToken("good", "https://service.test", console.Url());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ConnectorWrapper wrapper(*first, "good", "org-1", "https://service.test", console.Url());
+  const auto heldBefore = wrapper.Connector();
+  EXPECT_EQ(TokenOf(wrapper.SecurityContext()), "token-1");
+
+  ASSERT_TRUE(wrapper.authenticate().has_value());
+  EXPECT_EQ(TokenOf(wrapper.SecurityContext()), "token-2");
+  EXPECT_EQ(TokenOf(wrapper.Connector()->SecurityContext()), "token-2");
+  EXPECT_EQ(wrapper.Connector()->Url(), "https://service.test");
+  // A connector taken before the renewal keeps its token.
+  EXPECT_EQ(TokenOf(heldBefore->SecurityContext()), "token-1");
+  EXPECT_EQ(wrapper.OrgID(), "org-1");
+}
+
+TEST(ConnectorWrapperTest, FailedRenewalKeepsThePreviousConnector) {
+  Console console;
+  auto first = NewClientConnectorByRefreshToken("good", "", console.Url());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ConnectorWrapper wrapper(*first, "bad", "org-1", "", console.Url());
+  auto renewed = wrapper.authenticate();
+  ASSERT_FALSE(renewed.has_value());
+  EXPECT_EQ(renewed.error(), "status code 400 trying to get dalo auth token. unknown refresh token");
+  EXPECT_EQ(TokenOf(wrapper.SecurityContext()), "token-1");
+}
+
+TEST(ConnectorWrapperTest, EachThreadHasItsOwnConnectionMetadata) {
+  Console console;
+  auto first = NewClientConnectorByRefreshToken("good", "", console.Url());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ConnectorWrapper wrapper(*first, "good", "org-1", "", console.Url());
+  wrapper.SetConnectionMetadata({{"rest-metadata", std::string("main")}});
+  std::thread other([&] {
+    EXPECT_FALSE(wrapper.ConnectionMetadata().has_value());
+    wrapper.SetConnectionMetadata({{"rest-metadata", std::string("other")}});
+  });
+  other.join();
+  ASSERT_TRUE(wrapper.ConnectionMetadata().has_value());
+  EXPECT_EQ(std::any_cast<std::string>(wrapper.ConnectionMetadata()->at("rest-metadata")), "main");
+}
+
+}  // namespace
+}  // namespace qel
