@@ -25,6 +25,13 @@ std::string client_host(const std::string& host) {
   return host;
 }
 
+// Like the library's default but without SO_REUSEPORT, which would let a
+// second simulator share a port that is already in use.
+void socket_options(socket_t sock) {
+  int yes = 1;
+  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 std::expected<std::unique_ptr<httplib::Server>, std::string> make_http_server(const ServerOptions& options) {
   if (!options.tls) return std::make_unique<httplib::Server>();
   std::vector<std::string> names = {"localhost"};
@@ -71,6 +78,7 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
   sim->ctx_.state_file = options.state_file;
 
   httplib::Server& server = *sim->http_;
+  server.set_socket_options(socket_options);
   sim->install_request_pipeline();
   add_console_routes(server, sim->ctx_);
   add_org_routes(server, sim->ctx_);
@@ -91,6 +99,10 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
                        std::to_string(port);
   // The socket listens from here on; connections queue until the loop runs.
   sim->listener_ = std::thread([server = sim->http_.get()] { server->listen_after_bind(); });
+  // stop() is a no-op until the accept loop runs, so a server stopped right
+  // after starting would never end: wait for the loop.
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!server.is_running()) return std::unexpected(std::string("the server did not start"));
   return sim;
 }
 

@@ -73,7 +73,8 @@ std::expected<SimState, std::string> state_from_json(const json& j, SimTime now)
       auto recovery = r.get<SiteRecovery>();
       state->site_recoveries[recovery.sddc_id] = recovery;
     }
-    for (const auto& [sddc, pool] : j.value("public_ips", json::object()).items())
+    json ips = j.value("public_ips", json::object());
+    for (const auto& [sddc, pool] : ips.items())
       for (const auto& ip : pool) {
         auto address = ip.get<PublicIp>();
         state->public_ips[sddc][address.id] = address;
