@@ -76,9 +76,11 @@ std::expected<DateTime, std::string> ParseRestDateTime(std::string_view text) {
     offset = minutes{0};
   } else if (rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && IsDigit(rest[1]) && IsDigit(rest[2]) &&
              rest[3] == ':' && IsDigit(rest[4]) && IsDigit(rest[5])) {
-    std::istringstream in(rest);
-    in >> date::parse("%Ez", offset);
-    if (in.fail()) return std::unexpected("invalid zone offset \"" + rest + "\"");
+    const int hours = (rest[1] - '0') * 10 + (rest[2] - '0');
+    const int mins = (rest[4] - '0') * 10 + (rest[5] - '0');
+    if (hours > 23 || mins > 59) return std::unexpected("zone offset out of range in \"" + rest + "\"");
+    offset = minutes{hours * 60 + mins};
+    if (rest[0] == '-') offset = -offset;
   } else {
     return std::unexpected("\"" + std::string(text) + "\" has no valid zone: expected Z or +hh:mm");
   }

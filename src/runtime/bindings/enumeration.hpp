@@ -38,8 +38,8 @@ class Enumeration : public EnumerationBase {
   }
   bool IsKnown() const { return Contains(text_); }
 
-  bool operator==(const Enumeration&) const = default;
-  auto operator<=>(const Enumeration&) const = default;
+  bool operator==(const Enumeration& other) const { return text_ == other.text_; }
+  std::strong_ordering operator<=>(const Enumeration& other) const { return text_ <=> other.text_; }
   bool operator==(std::string_view text) const { return text_ == text; }
 
  private:

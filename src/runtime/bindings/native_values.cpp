@@ -43,7 +43,11 @@ bool IsAbsent(NativeRef value) {
   return false;
 }
 
-std::string_view TypeNameOf(NativeRef value) { return value.IsAbsent() ? "nil" : value.Type()->name; }
+std::string_view TypeNameOf(NativeRef value) {
+  if (value.IsAbsent()) return "nil";
+  if (auto ref = DataValueOf(value); ref && !*ref) return "nil";
+  return value.Type()->name;
+}
 
 std::string KeyText(NativeRef key) {
   key = Unwrap(key);

@@ -24,7 +24,7 @@ std::optional<data::DataValuePtr> DataValueOf(NativeRef value);
 // containers stand for their own absence).
 bool IsAbsent(NativeRef value);
 
-// The type name for messages; "nil" when absent.
+// The type name for messages; "nil" when absent or a null reference.
 std::string_view TypeNameOf(NativeRef value);
 
 // The text of a map key: a string as it is, an integer in decimal, an
