@@ -29,7 +29,7 @@ namespace {
 using internal::Log;
 using internal::LogLevel;
 
-constexpr std::chrono::seconds kShutdownGrace{2};
+constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2 s
 constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
@@ -146,10 +146,15 @@ int Serve(const ProviderFactory& factory) {
   // later lands on standard error, in the host's log.
   dup2(STDERR_FILENO, STDOUT_FILENO);
 
-  while (!shutdown->WaitFor(std::chrono::hours(1))) {
+  while (shutdown->WaitFor(std::chrono::hours(1))) {  // true: the time passed, no shutdown yet
   }
   core->Stop();  // running waits end, so the grace period suffices
-  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  // Provider calls still running get most of the host's grace period; the
+  // open streams (stdio, broker) are then cancelled at once, since the
+  // server's own graceful shutdown waits out its whole deadline even with
+  // nothing left to finish.
+  if (!provider_service.WaitUntilIdle(kCallGrace)) Log(LogLevel::Warn, "provider calls still running at shutdown");
+  server->Shutdown(std::chrono::system_clock::now());
   server->Wait();
   std::error_code ignored;
   std::filesystem::remove_all(*dir, ignored);

@@ -14,7 +14,7 @@ grpc::Status StdioService::StreamStdio(grpc::ServerContext* ctx, const google::p
                                        grpc::ServerWriter<plugin::StdioData>*) {
   // Held open until the plugin shuts down or the host hangs up; the host
   // takes the end of this stream for the end of the plugin's output.
-  while (!shutdown_->WaitFor(std::chrono::milliseconds(200))) {
+  while (shutdown_->WaitFor(std::chrono::milliseconds(200))) {
     if (ctx->IsCancelled()) break;
   }
   return grpc::Status::OK;

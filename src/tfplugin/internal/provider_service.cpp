@@ -17,21 +17,6 @@ void AddError(Diags* out, std::string summary, std::string detail = {}) {
   DiagnosticsToProto({Diagnostic{.summary = std::move(summary), .detail = std::move(detail)}}, out);
 }
 
-// Runs one call's body; an exception becomes the call's error diagnostic.
-template <typename Body>
-grpc::Status Serve(const char* call, Diags* diags, Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    Log(LogLevel::Error, std::string(call) + ": " + e.what());
-    AddError(diags, std::string("Internal error in the provider plugin during ") + call, e.what());
-  } catch (...) {
-    Log(LogLevel::Error, std::string(call) + ": unknown exception");
-    AddError(diags, std::string("Internal error in the provider plugin during ") + call);
-  }
-  return grpc::Status::OK;
-}
-
 std::expected<Value, std::string> Decode(const Block& block, const tfplugin5::DynamicValue& v) {
   if (!v.msgpack().empty()) return DecodeMsgpack(block, v.msgpack());
   if (!v.json().empty()) return DecodeJson(block, v.json());
@@ -75,6 +60,34 @@ const ResourceType* DataSourceOrError(const ProviderCore& core, const std::strin
 
 }  // namespace
 
+template <typename Body>
+grpc::Status ProviderService::Handle(const char* call, Diags* diags, Body&& body) {
+  {
+    std::lock_guard lock(calls_mu_);
+    ++running_calls_;
+  }
+  try {
+    body();
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, std::string(call) + ": " + e.what());
+    AddError(diags, std::string("Internal error in the provider plugin during ") + call, e.what());
+  } catch (...) {
+    Log(LogLevel::Error, std::string(call) + ": unknown exception");
+    AddError(diags, std::string("Internal error in the provider plugin during ") + call);
+  }
+  {
+    std::lock_guard lock(calls_mu_);
+    --running_calls_;
+  }
+  calls_idle_.notify_all();
+  return grpc::Status::OK;
+}
+
+bool ProviderService::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(calls_mu_);
+  return calls_idle_.wait_for(lock, timeout, [this] { return running_calls_ == 0; });
+}
+
 ProviderService::ProviderService(std::shared_ptr<ProviderCore> core) : core_(std::move(core)) {
   *schema_.mutable_provider() = SchemaToProto(core_->ProviderBlock(), "");
   for (const auto& [name, type] : core_->Resources()) {
@@ -89,7 +102,7 @@ ProviderService::ProviderService(std::shared_ptr<ProviderCore> core) : core_(std
 
 grpc::Status ProviderService::GetMetadata(grpc::ServerContext*, const tfplugin5::GetProviderMetadata::Request*,
                                           tfplugin5::GetProviderMetadata::Response* resp) {
-  return Serve("GetMetadata", resp->mutable_diagnostics(), [&] {
+  return Handle("GetMetadata", resp->mutable_diagnostics(), [&] {
     *resp->mutable_server_capabilities() = schema_.server_capabilities();
     for (const auto& [name, type] : core_->Resources()) resp->add_resources()->set_type_name(name);
     for (const auto& [name, type] : core_->DataSources()) resp->add_data_sources()->set_type_name(name);
@@ -98,13 +111,13 @@ grpc::Status ProviderService::GetMetadata(grpc::ServerContext*, const tfplugin5:
 
 grpc::Status ProviderService::GetSchema(grpc::ServerContext*, const tfplugin5::GetProviderSchema::Request*,
                                         tfplugin5::GetProviderSchema::Response* resp) {
-  return Serve("GetSchema", resp->mutable_diagnostics(), [&] { *resp = schema_; });
+  return Handle("GetSchema", resp->mutable_diagnostics(), [&] { *resp = schema_; });
 }
 
 grpc::Status ProviderService::PrepareProviderConfig(grpc::ServerContext*,
                                                     const tfplugin5::PrepareProviderConfig::Request* req,
                                                     tfplugin5::PrepareProviderConfig::Response* resp) {
-  return Serve("PrepareProviderConfig", resp->mutable_diagnostics(), [&] {
+  return Handle("PrepareProviderConfig", resp->mutable_diagnostics(), [&] {
     Value config;
     if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config, resp->mutable_diagnostics())) return;
     ToProto(core_->ValidateProviderConfig(config), resp->mutable_diagnostics());
@@ -116,7 +129,7 @@ grpc::Status ProviderService::PrepareProviderConfig(grpc::ServerContext*,
 grpc::Status ProviderService::ValidateResourceTypeConfig(grpc::ServerContext*,
                                                          const tfplugin5::ValidateResourceTypeConfig::Request* req,
                                                          tfplugin5::ValidateResourceTypeConfig::Response* resp) {
-  return Serve("ValidateResourceTypeConfig", resp->mutable_diagnostics(), [&] {
+  return Handle("ValidateResourceTypeConfig", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value config;
@@ -128,7 +141,7 @@ grpc::Status ProviderService::ValidateResourceTypeConfig(grpc::ServerContext*,
 grpc::Status ProviderService::ValidateDataSourceConfig(grpc::ServerContext*,
                                                        const tfplugin5::ValidateDataSourceConfig::Request* req,
                                                        tfplugin5::ValidateDataSourceConfig::Response* resp) {
-  return Serve("ValidateDataSourceConfig", resp->mutable_diagnostics(), [&] {
+  return Handle("ValidateDataSourceConfig", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = DataSourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value config;
@@ -140,7 +153,7 @@ grpc::Status ProviderService::ValidateDataSourceConfig(grpc::ServerContext*,
 grpc::Status ProviderService::UpgradeResourceState(grpc::ServerContext*,
                                                    const tfplugin5::UpgradeResourceState::Request* req,
                                                    tfplugin5::UpgradeResourceState::Response* resp) {
-  return Serve("UpgradeResourceState", resp->mutable_diagnostics(), [&] {
+  return Handle("UpgradeResourceState", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     if (req->raw_state().json().empty()) {
@@ -159,7 +172,7 @@ grpc::Status ProviderService::UpgradeResourceState(grpc::ServerContext*,
 
 grpc::Status ProviderService::Configure(grpc::ServerContext*, const tfplugin5::Configure::Request* req,
                                         tfplugin5::Configure::Response* resp) {
-  return Serve("Configure", resp->mutable_diagnostics(), [&] {
+  return Handle("Configure", resp->mutable_diagnostics(), [&] {
     Value config;
     if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config, resp->mutable_diagnostics())) return;
     ToProto(core_->Configure(config), resp->mutable_diagnostics());
@@ -168,7 +181,7 @@ grpc::Status ProviderService::Configure(grpc::ServerContext*, const tfplugin5::C
 
 grpc::Status ProviderService::ReadResource(grpc::ServerContext*, const tfplugin5::ReadResource::Request* req,
                                            tfplugin5::ReadResource::Response* resp) {
-  return Serve("ReadResource", resp->mutable_diagnostics(), [&] {
+  return Handle("ReadResource", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value state;
@@ -183,7 +196,7 @@ grpc::Status ProviderService::ReadResource(grpc::ServerContext*, const tfplugin5
 grpc::Status ProviderService::PlanResourceChange(grpc::ServerContext*,
                                                  const tfplugin5::PlanResourceChange::Request* req,
                                                  tfplugin5::PlanResourceChange::Response* resp) {
-  return Serve("PlanResourceChange", resp->mutable_diagnostics(), [&] {
+  return Handle("PlanResourceChange", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value prior, config;
@@ -200,7 +213,7 @@ grpc::Status ProviderService::PlanResourceChange(grpc::ServerContext*,
 grpc::Status ProviderService::ApplyResourceChange(grpc::ServerContext*,
                                                   const tfplugin5::ApplyResourceChange::Request* req,
                                                   tfplugin5::ApplyResourceChange::Response* resp) {
-  return Serve("ApplyResourceChange", resp->mutable_diagnostics(), [&] {
+  return Handle("ApplyResourceChange", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value prior, planned;
@@ -215,7 +228,7 @@ grpc::Status ProviderService::ApplyResourceChange(grpc::ServerContext*,
 grpc::Status ProviderService::ImportResourceState(grpc::ServerContext*,
                                                   const tfplugin5::ImportResourceState::Request* req,
                                                   tfplugin5::ImportResourceState::Response* resp) {
-  return Serve("ImportResourceState", resp->mutable_diagnostics(), [&] {
+  return Handle("ImportResourceState", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     auto result = core_->ImportResourceState(*type, req->id());
@@ -229,7 +242,7 @@ grpc::Status ProviderService::ImportResourceState(grpc::ServerContext*,
 
 grpc::Status ProviderService::ReadDataSource(grpc::ServerContext*, const tfplugin5::ReadDataSource::Request* req,
                                              tfplugin5::ReadDataSource::Response* resp) {
-  return Serve("ReadDataSource", resp->mutable_diagnostics(), [&] {
+  return Handle("ReadDataSource", resp->mutable_diagnostics(), [&] {
     const ResourceType* type = DataSourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
     if (!type) return;
     Value config;

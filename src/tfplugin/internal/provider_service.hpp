@@ -4,7 +4,10 @@
 // itself always succeeds at the gRPC level, as the host expects.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "tfplugin/internal/provider_core.hpp"
 #include "tfplugin/proto/tfplugin5.grpc.pb.h"
@@ -43,8 +46,19 @@ class ProviderService final : public tfplugin5::Provider::Service {
                             tfplugin5::GetFunctions::Response*) override;
   grpc::Status Stop(grpc::ServerContext*, const tfplugin5::Stop::Request*, tfplugin5::Stop::Response*) override;
 
+  // Waits until no call is running; false when the time ran out first.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
  private:
+  // Runs one call's body, counted as running; an exception becomes the
+  // call's error diagnostic.
+  template <typename Body>
+  grpc::Status Handle(const char* call, google::protobuf::RepeatedPtrField<tfplugin5::Diagnostic>* diags, Body&& body);
+
   std::shared_ptr<ProviderCore> core_;
+  std::mutex calls_mu_;
+  std::condition_variable calls_idle_;
+  int running_calls_ = 0;
   tfplugin5::GetProviderSchema::Response schema_;  // built once: the schema never changes
 };
 

@@ -1,0 +1,143 @@
+// The toy provider run as a process, the way the host starts plugins:
+// handshake, mutual TLS, the runtime services, signals and shutdown.
+#include <gtest/gtest.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/plugin_process.hpp"
+#include "tfplugin/proto/health.grpc.pb.h"
+#include "tfplugin/proto/plugin.grpc.pb.h"
+#include "tfplugin/proto/tfplugin5.grpc.pb.h"
+
+namespace tfplugin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ClientCert = PluginProcess::ClientCert;
+
+std::unique_ptr<PluginProcess> StartToy(PluginProcess::Options options = {}) {
+  auto p = PluginProcess::Start(TOY_PLUGIN_PATH, std::move(options));
+  EXPECT_TRUE(p.has_value()) << (p ? "" : p.error());
+  return p ? std::move(*p) : nullptr;
+}
+
+grpc::Status GetSchema(const std::shared_ptr<grpc::Channel>& channel, tfplugin5::GetProviderSchema::Response* out) {
+  auto stub = tfplugin5::Provider::NewStub(channel);
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + 5s);
+  return stub->GetSchema(&ctx, {}, out);
+}
+
+void Shutdown(const std::shared_ptr<grpc::Channel>& channel) {
+  auto stub = plugin::GRPCController::NewStub(channel);
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + 5s);
+  plugin::Empty out;
+  ASSERT_TRUE(stub->Shutdown(&ctx, {}, &out).ok());
+}
+
+TEST(PluginProcess, RunByHandPrintsThatItIsAPluginAndExitsOne) {
+  Finished run = RunToEnd(TOY_PLUGIN_PATH, {}, /*magic_cookie=*/false);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("This binary is a plugin. These are not meant to be executed directly."),
+            std::string::npos)
+      << run.stderr_text;
+  EXPECT_EQ(run.stdout_text, "");
+}
+
+TEST(PluginProcess, HandshakeNamesAPrivateUnixSocketAndACertificateForLocalhost) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  const Handshake& h = p->handshake();
+  EXPECT_EQ(h.core_version, "1");
+  EXPECT_EQ(h.protocol_version, "5");
+  EXPECT_EQ(h.network, "unix");
+  EXPECT_EQ(h.protocol, "grpc");
+  struct stat dir_info {};
+  ASSERT_EQ(stat(std::filesystem::path(h.address).parent_path().c_str(), &dir_info), 0);
+  EXPECT_EQ(dir_info.st_mode & 0777, 0700u);
+
+  // Base64 of DER, standard alphabet, no padding.
+  EXPECT_EQ(h.certificate.find('='), std::string::npos);
+  std::string der;
+  std::string padded = h.certificate;
+  while (padded.size() % 4) padded += '=';
+  der.resize(padded.size());
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                                reinterpret_cast<const unsigned char*>(padded.data()), static_cast<int>(padded.size()));
+  ASSERT_GT(n, 0);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+  X509* cert = d2i_X509(nullptr, &bytes, n);
+  ASSERT_NE(cert, nullptr);
+  EXPECT_EQ(X509_check_host(cert, "localhost", 0, 0, nullptr), 1);
+  EXPECT_TRUE(X509_get_extended_key_usage(cert) & XKU_SSL_SERVER);
+  EXPECT_TRUE(X509_get_extended_key_usage(cert) & XKU_SSL_CLIENT);
+  X509_free(cert);
+}
+
+TEST(PluginProcess, ServesTheHostsCertificateOnlyAndReportsHealth) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  tfplugin5::GetProviderSchema::Response schema;
+  ASSERT_TRUE(GetSchema(p->Connect(ClientCert::Trusted), &schema).ok());
+  EXPECT_TRUE(schema.resource_schemas().contains("toy_thing"));
+
+  for (ClientCert refused : {ClientCert::Stranger, ClientCert::None}) {
+    tfplugin5::GetProviderSchema::Response ignored;
+    EXPECT_FALSE(GetSchema(p->Connect(refused), &ignored).ok()) << "client " << static_cast<int>(refused);
+  }
+
+  auto health = grpc::health::v1::Health::NewStub(p->Connect(ClientCert::Trusted));
+  grpc::ClientContext ctx;
+  grpc::health::v1::HealthCheckRequest request;
+  request.set_service("plugin");
+  grpc::health::v1::HealthCheckResponse response;
+  ASSERT_TRUE(health->Check(&ctx, request, &response).ok());
+  EXPECT_EQ(response.status(), grpc::health::v1::HealthCheckResponse::SERVING);
+}
+
+TEST(PluginProcess, WithoutTheHostsCertificateServesPlainGrpc) {
+  auto p = StartToy({.client_certificate = false});
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->handshake().certificate, "");
+  tfplugin5::GetProviderSchema::Response schema;
+  EXPECT_TRUE(GetSchema(p->Connect(ClientCert::None), &schema).ok());
+}
+
+// The host waits two seconds for a plugin to exit after asking it to shut
+// down, then kills it; a clean exit is well inside that.
+TEST(PluginProcess, ShutdownEndsTheProcessPromptlyAndRemovesTheSocket) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  tfplugin5::GetProviderSchema::Response schema;
+  ASSERT_TRUE(GetSchema(channel, &schema).ok());
+  const auto started = std::chrono::steady_clock::now();
+  Shutdown(channel);
+  auto code = p->WaitForExit(10s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms) << p->Stderr();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(p->handshake().address).parent_path()));
+  EXPECT_EQ(p->StdoutAfterHandshake(), "");
+}
+
+TEST(PluginProcess, IgnoresInterruptAndEndsOnTerminate) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  kill(p->pid(), SIGINT);
+  tfplugin5::GetProviderSchema::Response schema;
+  EXPECT_TRUE(GetSchema(p->Connect(ClientCert::Trusted), &schema).ok());
+  EXPECT_FALSE(p->WaitForExit(100ms).has_value());
+  kill(p->pid(), SIGTERM);
+  auto code = p->WaitForExit(10s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace tfplugin::testing
