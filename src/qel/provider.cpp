@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "qel/clientconnector.hpp"
 #include "qel/data_source_qel_connected_accounts.hpp"
 #include "qel/data_source_qel_customer_subnets.hpp"
 #include "qel/data_source_qel_org.hpp"
@@ -14,21 +15,6 @@
 
 namespace qel {
 namespace {
-
-// The provider block after the framework applied its defaults.
-struct ProviderSettings {
-  std::string refresh_token;
-  std::string org_id;
-  std::string qel_url;
-  std::string dalo_url;
-};
-
-// Where the token exchange with the console and the shared connector are
-// built. This build does not carry them yet, so configuring fails here
-// rather than handing the handlers a connector that cannot reach anything.
-std::expected<std::any, std::string> connectToService(const ProviderSettings&) {
-  return std::unexpected(std::string("the service connection is not available in this build yet"));
-}
 
 tfplugin::SchemaMap providerSchema() {
   return {
@@ -78,25 +64,30 @@ tfplugin::Provider Provider() {
 }
 
 std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context&, tfplugin::ResourceData& config) {
-  ProviderSettings settings;
-  settings.refresh_token = config.GetString(kRefreshTokenKey);
-  if (settings.refresh_token.empty()) {
+  const std::string refresh_token = config.GetString(kRefreshTokenKey);
+  if (refresh_token.empty()) {
     return std::unexpected(tfplugin::Error{"refresh token cannot be empty"});
   }
   // Set before the exchange, so that it holds the token also when the
   // exchange fails; the public IP handlers read it from here.
-  if (::setenv(kRefreshTokenEnv, settings.refresh_token.c_str(), 1) != 0) {
+  if (::setenv(kRefreshTokenEnv, refresh_token.c_str(), 1) != 0) {
     return std::unexpected(tfplugin::Error{std::string("cannot set the environment variable ") + kRefreshTokenEnv});
   }
-  settings.qel_url = config.GetString(kQelUrlKey);
-  settings.dalo_url = config.GetString(kDaloUrlKey);
-  settings.org_id = config.GetString(kOrgIdKey);
+  const std::string qel_url = config.GetString(kQelUrlKey);
+  const std::string dalo_url = config.GetString(kDaloUrlKey);
+  const std::string org_id = config.GetString(kOrgIdKey);
 
-  auto connector = connectToService(settings);
+  auto connector = NewClientConnectorByRefreshToken(refresh_token, qel_url, dalo_url);
   if (!connector) {
     return std::unexpected(tfplugin::Error{"Error creating connector : " + connector.error() + " "});
   }
-  return *std::move(connector);
+  return std::any(
+      std::make_shared<ConnectorWrapper>(*std::move(connector), refresh_token, org_id, qel_url, dalo_url));
+}
+
+ConnectorWrapper* connectorWrapperOf(const std::any& meta) {
+  const auto* wrapper = std::any_cast<std::shared_ptr<ConnectorWrapper>>(&meta);
+  return wrapper != nullptr ? wrapper->get() : nullptr;
 }
 
 }  // namespace qel

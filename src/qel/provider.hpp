@@ -6,6 +6,7 @@
 #include <any>
 #include <expected>
 
+#include "qel/clientconnector.hpp"
 #include "tfplugin/provider.hpp"
 
 namespace qel {
@@ -23,7 +24,13 @@ inline constexpr const char* kOrgIdEnv = "ORG_ID";
 
 tfplugin::Provider Provider();
 
+// On success `meta` holds a std::shared_ptr<ConnectorWrapper>, shared by
+// every handler until the process ends.
 std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ctx, tfplugin::ResourceData& config);
+
+// The wrapper a handler's `meta` carries; nullptr when it holds none (a
+// handler called without a configured provider).
+ConnectorWrapper* connectorWrapperOf(const std::any& meta);
 
 // `qel_public_ip` is declared with the provider; its handlers live in
 // resource_qel_public_ip.

@@ -1,9 +1,5 @@
-"""Fixtures of the end-to-end tests: the host, the built plugin, a workspace.
-
-Tests that need the service add a fixture here that starts qel-sim from the
-build directory (harness.build_dir()) and yields its URLs for the provider
-block; the workspace fixture stays as it is.
-"""
+"""Fixtures of the end-to-end tests: the host, the built plugin, a
+workspace, and qel-sim for tests that need the service."""
 
 import pytest
 
@@ -27,11 +23,15 @@ def workspace(tmp_path, tofu, plugin_binary):
     return harness.Workspace(tmp_path / "work", tofu, plugin_binary.parent)
 
 
-@pytest.fixture
-def configured(workspace):
-    """A workspace and a provider block that configures against qel-sim.
+@pytest.fixture(scope="module")
+def sim(tmp_path_factory):
+    """One qel-sim for the tests of a module."""
+    server = harness.Sim(tmp_path_factory.mktemp("sim"))
+    yield server
+    server.stop()
 
-    Yields (workspace, provider block text). Configuring needs the token
-    exchange and the simulator, which this build does not have yet.
-    """
-    pytest.skip("configuring the provider needs qel-sim and the token exchange, not in this build yet")
+
+@pytest.fixture
+def configured(workspace, sim):
+    """A workspace and the text of a provider block that configures against qel-sim."""
+    return workspace, sim.provider_block()

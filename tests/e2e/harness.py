@@ -10,6 +10,7 @@ import json
 import os
 import pathlib
 import subprocess
+import time
 from dataclasses import dataclass
 
 REPO_ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -152,3 +153,51 @@ class Workspace:
         if result.returncode != 0:
             raise AssertionError(f"providers schema failed:\n{result}")
         return json.loads(result.stdout)
+
+
+def sim_binary():
+    return build_dir() / "sim" / "qel-sim"
+
+
+class Sim:
+    """A qel-sim process on a free local port, plain HTTP, for one test set."""
+
+    REFRESH_TOKEN = "e2e-refresh-token"
+    ORG_ID = "e2e-org"
+
+    def __init__(self, directory, *extra_args):
+        self.dir = pathlib.Path(directory)
+        self.dir.mkdir(parents=True, exist_ok=True)
+        binary = sim_binary()
+        if not binary.is_file():
+            raise RuntimeError(f"qel-sim is not built: {binary}")
+        port_file = self.dir / "port"
+        self.log = open(self.dir / "qel-sim.log", "w")
+        self.proc = subprocess.Popen(
+            [str(binary), "--port", "0", "--port-file", str(port_file),
+             "--refresh-token", self.REFRESH_TOKEN, "--org-id", self.ORG_ID, *extra_args],
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while not (port_file.exists() and port_file.read_text().strip()):
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError(f"qel-sim did not start; see {self.dir / 'qel-sim.log'}")
+            time.sleep(0.05)
+        self.url = f"http://127.0.0.1:{int(port_file.read_text().strip())}"
+
+    def provider_block(self, **overrides):
+        """A provider block that configures against this simulator."""
+        settings = {"refresh_token": self.REFRESH_TOKEN, "org_id": self.ORG_ID,
+                    "qel_url": self.url, "dalo_url": self.url}
+        settings.update(overrides)
+        return provider_block(**settings)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()

@@ -43,3 +43,22 @@ def test_missing_required_setting_stops_before_configure(workspace, missing, env
     assert result.returncode != 0, str(result)
     assert missing in result.output, str(result)
     assert "Error creating connector" not in result.output, str(result)
+
+
+SDDC_PLAN = harness.hcl_block('resource "qel_sddc" "x"', {"sddc_name": "e2e", "num_host": 1, "region": "US_WEST_2"})
+
+
+def test_token_and_org_from_environment_configure_against_the_console(workspace, sim):
+    # Only the endpoints are written; planning a create calls configure and
+    # the plan check, no handler.
+    workspace.write_config(harness.provider_block(qel_url=sim.url, dalo_url=sim.url), SDDC_PLAN)
+    result = workspace.plan(env={"API_TOKEN": sim.REFRESH_TOKEN, "ORG_ID": sim.ORG_ID})
+    assert result.returncode == 0, str(result)
+    assert "Plan: 1 to add" in result.output, str(result)
+
+
+def test_token_the_console_refuses(workspace, sim):
+    workspace.write_config(harness.provider_block(qel_url=sim.url, dalo_url=sim.url), SDDC_PLAN)
+    result = workspace.plan(env={"API_TOKEN": "not-a-known-token", "ORG_ID": sim.ORG_ID})
+    assert result.returncode != 0, str(result)
+    assert "Error creating connector : status code 400 trying to get dalo auth token." in result.output, str(result)

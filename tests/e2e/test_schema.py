@@ -22,7 +22,10 @@ def timeouts_block(*operations):
 
 
 # A resource's id as the host sees it when the provider does not declare it.
-IMPLICIT_ID = {"id": attr(S, "optional+computed")}
+IMPLICIT_ID = {"id": attr(S, "computed")}
+# An optional attribute with a fixed default reaches the host as optional and
+# computed: the plan carries the default where the configuration has none.
+DEFAULTED = "optional+computed"
 
 PROVIDER = {
     "attributes": {
@@ -44,15 +47,15 @@ RESOURCES = {
             "region": attr(S, "required"),
             "storage_capacity": attr(S, "optional"),
             "host_instance_type": attr(S, "optional"),
-            "provider_type": attr(S, "optional"),
-            "deployment_type": attr(S, "optional"),
-            "sso_domain": attr(S, "optional"),
+            "provider_type": attr(S, DEFAULTED),
+            "deployment_type": attr(S, DEFAULTED),
+            "sso_domain": attr(S, DEFAULTED),
             "vpc_cidr": attr(S, "optional"),
             "vxlan_subnet": attr(S, "optional"),
             "sddc_type": attr(S, "optional"),
             "sddc_template_id": attr(S, "optional"),
-            "delay_account_link": attr(B, "optional"),
-            "skip_creating_vxlan": attr(B, "optional"),
+            "delay_account_link": attr(B, DEFAULTED),
+            "skip_creating_vxlan": attr(B, DEFAULTED),
             "cluster_id": attr(S, "computed"),
             "sddc_state": attr(S, "computed"),
             "hqz_url": attr(S, "computed"),
@@ -120,7 +123,7 @@ DATA_SOURCES = {
     },
     "qel_connected_accounts": {
         "attributes": {
-            "provider_type": attr(S, "optional", "The cloud provider of the SDDC (AWS or NullSky)."),
+            "provider_type": attr(S, DEFAULTED, "The cloud provider of the SDDC (AWS or NullSky)."),
             "account_number": attr(S, "required", "AWS account number."),
             "id": attr(
                 S, "computed",

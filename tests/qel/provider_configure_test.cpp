@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "qel/provider.hpp"
-#include "support/fake_resource_data.hpp"
+#include "runtime/lib/rest/support/local_server.hpp"
+#include "tfplugin/test_support.hpp"
 
 namespace qel {
 namespace {
@@ -29,12 +31,15 @@ class ProviderConfigureTest : public ::testing::Test {
     return v ? v : "<unset>";
   }
 
-  // A console nobody listens on, so that a real exchange fails at once.
-  static testing::FakeResourceData config(std::string refresh_token) {
-    return testing::FakeResourceData({{"refresh_token", std::move(refresh_token)},
-                                      {"org_id", "org-1"},
-                                      {"qel_url", "http://127.0.0.1:1"},
-                                      {"dalo_url", "http://127.0.0.1:1"}});
+  // The provider block as the SDK hands it to configure, defaults applied;
+  // a null token is one the block leaves out. The endpoints are ones nobody
+  // listens on, so that a real exchange fails at once.
+  static std::unique_ptr<tfplugin::ResourceData> config(tfplugin::Value refresh_token,
+                                                        const std::string& console_url = "http://127.0.0.1:1") {
+    return tfplugin::test::NewProviderConfig(Provider(), {{"refresh_token", std::move(refresh_token)},
+                                                          {"org_id", "org-1"},
+                                                          {"qel_url", "http://127.0.0.1:1"},
+                                                          {"dalo_url", console_url}});
   }
 
  private:
@@ -42,11 +47,12 @@ class ProviderConfigureTest : public ::testing::Test {
 };
 
 TEST_F(ProviderConfigureTest, EmptyRefreshTokenFailsAndLeavesEnvironment) {
+  // Set, but a token written as "" in the block wins over the environment.
   ::setenv("API_TOKEN", "from-before", 1);
   auto cfg = config("");
   tfplugin::Context ctx;
 
-  const auto result = providerConfigure(ctx, cfg);
+  const auto result = providerConfigure(ctx, *cfg);
 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().message, "refresh token cannot be empty");
@@ -58,7 +64,7 @@ TEST_F(ProviderConfigureTest, ConfiguredTokenOverwritesEnvironmentEvenWhenConnec
   auto cfg = config("configured-token");
   tfplugin::Context ctx;
 
-  const auto result = providerConfigure(ctx, cfg);
+  const auto result = providerConfigure(ctx, *cfg);
 
   EXPECT_EQ(apiTokenEnv(), "configured-token");
   ASSERT_FALSE(result.has_value()) << "no service is reachable, configure cannot succeed";
@@ -66,6 +72,68 @@ TEST_F(ProviderConfigureTest, ConfiguredTokenOverwritesEnvironmentEvenWhenConnec
   EXPECT_TRUE(message.starts_with("Error creating connector : ")) << message;
   EXPECT_TRUE(message.ends_with(" ")) << message;
   EXPECT_GT(message.size(), std::string("Error creating connector :  ").size()) << "the cause is missing";
+}
+
+TEST_F(ProviderConfigureTest, TokenFromEnvironmentGetsPastTheEmptyCheck) {
+  ::setenv("API_TOKEN", "environment-token", 1);
+  auto cfg = config(tfplugin::Value());
+  tfplugin::Context ctx;
+
+  const auto result = providerConfigure(ctx, *cfg);
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(result.error().message.starts_with("Error creating connector : ")) << result.error().message;
+  EXPECT_EQ(apiTokenEnv(), "environment-token");
+}
+
+// A console that grants "access-1" for the refresh token "good" only.
+plix::rest::testing::LocalServer console() {
+  return plix::rest::testing::LocalServer([](const httplib::Request& req, httplib::Response& res) {
+    if (req.body == "refresh_token=good") {
+      res.set_content(R"({"access_token":"access-1"})", "application/json");
+    } else {
+      res.status = 400;
+      res.set_content("unknown token", "text/plain");
+    }
+  });
+}
+
+TEST_F(ProviderConfigureTest, ExchangedTokenGivesTheSharedWrapper) {
+  auto server = console();
+  auto cfg = config("good", server.BaseUrl());
+  tfplugin::Context ctx;
+
+  const auto result = providerConfigure(ctx, *cfg);
+
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  ConnectorWrapper* wrapper = connectorWrapperOf(*result);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->RefreshToken(), "good");
+  EXPECT_EQ(wrapper->OrgID(), "org-1");
+  EXPECT_EQ(wrapper->QelURL(), "http://127.0.0.1:1");
+  EXPECT_EQ(wrapper->DaloURL(), server.BaseUrl());
+  EXPECT_EQ(plix::security::StringProperty(*wrapper->SecurityContext(), plix::security::kAccessTokenKey),
+            "access-1");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].path, "/dalo/gateway/am/api/auth/api-tokens/authorize");
+}
+
+TEST_F(ProviderConfigureTest, RefusedTokenNamesTheConsoleReply) {
+  auto server = console();
+  auto cfg = config("stale", server.BaseUrl());
+  tfplugin::Context ctx;
+
+  const auto result = providerConfigure(ctx, *cfg);
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message,
+            "Error creating connector : status code 400 trying to get dalo auth token. unknown token ");
+  EXPECT_EQ(apiTokenEnv(), "stale");
+}
+
+TEST(ConnectorWrapperOfTest, MetaWithoutWrapperGivesNull) {
+  EXPECT_EQ(connectorWrapperOf(std::any()), nullptr);
+  EXPECT_EQ(connectorWrapperOf(std::any(42)), nullptr);
 }
 
 }  // namespace

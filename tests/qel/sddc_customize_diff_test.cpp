@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/resource_qel_sddc.hpp"
-#include "support/fake_resource_data.hpp"
+#include "tfplugin/test_support.hpp"
 
 namespace qel {
 namespace {
@@ -17,11 +17,12 @@ class SddcCustomizeDiffTest : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
   const DiffCase& c = GetParam();
-  testing::FakeResourceDiff diff(
-      {{"host_instance_type", c.host_instance_type}, {"storage_capacity", c.storage_capacity}});
+  const tfplugin::Resource sddc = resourceSddc();
+  const auto diff = tfplugin::test::NewResourceDiff(
+      sddc, {}, {{"host_instance_type", c.host_instance_type}, {"storage_capacity", c.storage_capacity}});
   tfplugin::Context ctx;
 
-  const tfplugin::Status status = resourceSddcCustomizeDiff(ctx, diff, {});
+  const tfplugin::Status status = sddc.customize_diff(ctx, *diff, {});
 
   if (c.expected_error == nullptr) {
     EXPECT_FALSE(status.has_value()) << status->message;
