@@ -3,9 +3,10 @@
 // What every typed standard error record shares: its members, its error
 // text (the identifier, never the message) and its record table.
 //
-//   struct NotFound final : StandardErrorRecord<NotFound> {
-//     static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.not_found";
-//     static constexpr auto kRecord = StandardErrorTable<NotFound>(kIdentifier);
+//   struct Unauthenticated final : StandardErrorRecord<Unauthenticated> {
+//     static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.unauthenticated";
+//     std::optional<std::string> Challenge;
+//     static constexpr auto kRecord = StandardErrorTable<Unauthenticated>(kIdentifier, <Challenge's field>);
 //   };
 
 #include <memory>
@@ -36,6 +37,15 @@ class StandardError {
   std::vector<LocalizableMessage> Messages;
   std::shared_ptr<data::StructValue> Data;  // any structure, as it came
   std::optional<plix::stderrors::ErrorType> ErrorType;
+};
+
+// A string literal as a template argument.
+template <std::size_t N>
+struct IdentifierText {
+  constexpr IdentifierText(const char (&literal)[N]) {  // NOLINT: converts literals
+    for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+  }
+  char text[N];
 };
 
 template <class Self>

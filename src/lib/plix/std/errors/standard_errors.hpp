@@ -14,40 +14,22 @@
 
 namespace plix::stderrors {
 
-struct InternalServerError final : StandardErrorRecord<InternalServerError> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.internal_server_error";
-  static constexpr auto kRecord = StandardErrorTable<InternalServerError>(kIdentifier);
+// The records without fields of their own.
+template <IdentifierText Id>
+struct PlainStandardError final : StandardErrorRecord<PlainStandardError<Id>> {
+  static constexpr std::string_view kIdentifier{Id.text, sizeof(Id.text) - 1};
+  static constexpr auto kRecord = StandardErrorTable<PlainStandardError>(kIdentifier);
 };
 
-struct InvalidArgument final : StandardErrorRecord<InvalidArgument> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.invalid_argument";
-  static constexpr auto kRecord = StandardErrorTable<InvalidArgument>(kIdentifier);
-};
-
-struct InvalidRequest final : StandardErrorRecord<InvalidRequest> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.invalid_request";
-  static constexpr auto kRecord = StandardErrorTable<InvalidRequest>(kIdentifier);
-};
-
-struct NotFound final : StandardErrorRecord<NotFound> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.not_found";
-  static constexpr auto kRecord = StandardErrorTable<NotFound>(kIdentifier);
-};
-
-struct OperationNotFound final : StandardErrorRecord<OperationNotFound> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.operation_not_found";
-  static constexpr auto kRecord = StandardErrorTable<OperationNotFound>(kIdentifier);
-};
-
-struct ServiceUnavailable final : StandardErrorRecord<ServiceUnavailable> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.service_unavailable";
-  static constexpr auto kRecord = StandardErrorTable<ServiceUnavailable>(kIdentifier);
-};
-
-struct TimedOut final : StandardErrorRecord<TimedOut> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.timed_out";
-  static constexpr auto kRecord = StandardErrorTable<TimedOut>(kIdentifier);
-};
+using InternalServerError = PlainStandardError<"com.zandor.plix.std.errors.internal_server_error">;
+using InvalidArgument = PlainStandardError<"com.zandor.plix.std.errors.invalid_argument">;
+using InvalidRequest = PlainStandardError<"com.zandor.plix.std.errors.invalid_request">;
+using NotFound = PlainStandardError<"com.zandor.plix.std.errors.not_found">;
+using OperationNotFound = PlainStandardError<"com.zandor.plix.std.errors.operation_not_found">;
+using ServiceUnavailable = PlainStandardError<"com.zandor.plix.std.errors.service_unavailable">;
+using TimedOut = PlainStandardError<"com.zandor.plix.std.errors.timed_out">;
+using Unauthorized = PlainStandardError<"com.zandor.plix.std.errors.unauthorized">;
+using UnexpectedInput = PlainStandardError<"com.zandor.plix.std.errors.unexpected_input">;
 
 struct Unauthenticated final : StandardErrorRecord<Unauthenticated> {
   static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.unauthenticated";
@@ -56,16 +38,6 @@ struct Unauthenticated final : StandardErrorRecord<Unauthenticated> {
   static constexpr auto kRecord = StandardErrorTable<Unauthenticated>(
       kIdentifier,
       bindings::Field("challenge", "Challenge", &Unauthenticated::Challenge, bindings::type::Opt(bindings::type::String)));
-};
-
-struct Unauthorized final : StandardErrorRecord<Unauthorized> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.unauthorized";
-  static constexpr auto kRecord = StandardErrorTable<Unauthorized>(kIdentifier);
-};
-
-struct UnexpectedInput final : StandardErrorRecord<UnexpectedInput> {
-  static constexpr std::string_view kIdentifier = "com.zandor.plix.std.errors.unexpected_input";
-  static constexpr auto kRecord = StandardErrorTable<UnexpectedInput>(kIdentifier);
 };
 
 bindings::ErrorTypePtr InternalServerErrorBindingType();
