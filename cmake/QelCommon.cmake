@@ -39,3 +39,11 @@ function(qel_unit_tests target dir)
     PROPERTIES LABELS "unit;${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# On a machine shared by several build trees at once, ~/.qel-compile-slots
+# (one number) caps the compiles and links running together across all of
+# them; without the file, builds run as usual.
+if(EXISTS "$ENV{HOME}/.qel-compile-slots")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/compile-slot.sh)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/compile-slot.sh)
+endif()
