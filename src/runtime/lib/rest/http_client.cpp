@@ -178,8 +178,9 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   return result;
 }
 
-TransportFailure Classify(const HopResult& hop, const HttpClientSettings& settings,
-                          std::optional<Clock::time_point> deadline) {
+TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point> deadline) {
+  // Whatever broke off a reply whose status line had come broke its body.
+  if (hop.response.status != 0) return TransportFailure::kResponseBody;
   switch (hop.code) {
     case CURLE_COULDNT_CONNECT:
       return hop.osErrno == ECONNREFUSED ? TransportFailure::kConnectionRefused : TransportFailure::kOther;
@@ -258,7 +259,7 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
     HopResult result = PerformHop(curl, hop, settings_, deadline);
     curl_easy_reset(curl);
     if (result.code != CURLE_OK) {
-      return std::unexpected(Failure(Classify(result, settings_, deadline), request, hop.url, result.errorText));
+      return std::unexpected(Failure(Classify(result, deadline), request, hop.url, result.errorText));
     }
     if (settings_.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
         !result.redirectUrl) {
@@ -294,6 +295,7 @@ std::string_view TransportFailureName(TransportFailure kind) {
     case TransportFailure::kTimedOut: return "timed out";
     case TransportFailure::kCertificateInvalid: return "certificate invalid";
     case TransportFailure::kTimeLimitExceeded: return "time limit exceeded";
+    case TransportFailure::kResponseBody: return "response body";
     case TransportFailure::kInvalidRequest: return "invalid request";
     case TransportFailure::kOther: return "other";
   }

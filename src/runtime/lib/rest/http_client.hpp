@@ -32,7 +32,8 @@ enum class TransportFailure {
   kConnectionRefused,   // the server refused the connection
   kTimedOut,            // connecting (TCP or TLS handshake) took too long
   kCertificateInvalid,  // the server's certificate could not be verified
-  kTimeLimitExceeded,   // the client's overall time limit expired
+  kTimeLimitExceeded,   // the client's overall time limit expired before a reply came
+  kResponseBody,        // the reply's status came, but reading its body failed
   kInvalidRequest,      // the request could not be built (URL, method, header)
   kOther,               // anything else (name resolution, reset, protocol)
 };

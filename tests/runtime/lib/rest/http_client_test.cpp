@@ -179,6 +179,13 @@ TEST(HttpClientTest, ServerSlowerThanTheTimeLimitExceedsIt) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1400ms);
 }
 
+TEST(HttpClientTest, ReplyBrokenOffAfterItsStatusFailsReadingTheBody) {
+  testing::RawCaptureServer server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"partial\":");
+  auto response = HttpClient().Do(Request("GET", server.BaseUrl() + "/x"));
+  ASSERT_FALSE(response.has_value());
+  EXPECT_EQ(response.error().kind, TransportFailure::kResponseBody) << response.error().message;
+}
+
 TEST(HttpClientTest, HandshakeThatNeverCompletesTimesOutConnecting) {
   testing::SilentListener listener;
   const HttpClient client(Limits(0ms, 200ms));
