@@ -7,16 +7,16 @@ n=$(head -n 1 "$slots_file" 2>/dev/null)
 [[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || exec "$@"
 dir="${TMPDIR:-/tmp}/qel-compile-slots"
 mkdir -p "$dir"
-while :; do
-  for ((i = 0; i < n; i++)); do
-    exec {fd}>"$dir/slot-$i"
-    if flock -n "$fd"; then
-      "$@"
-      rc=$?
-      flock -u "$fd"
-      exit $rc
-    fi
-    exec {fd}>&-
-  done
-  sleep 0.1
+# Take a free slot if there is one, else wait (without spinning) on a random
+# one; the lock is released when this script exits.
+for ((i = 0; i < n; i++)); do
+  exec {fd}>"$dir/slot-$i"
+  if flock -n "$fd"; then
+    "$@"
+    exit $?
+  fi
+  exec {fd}>&-
 done
+exec {fd}>"$dir/slot-$((RANDOM % n))"
+flock "$fd"
+"$@"
