@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "qel/endpoints.hpp"
+#include "runtime/bindings/binding_types.hpp"
+#include "runtime/data/data_values.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
+#include "runtime/protocol/operation_rest_metadata.hpp"
 
 namespace qel {
 namespace {
@@ -229,6 +237,103 @@ TEST(ConnectorWrapperTest, EachThreadHasItsOwnConnectionMetadata) {
   other.join();
   ASSERT_TRUE(wrapper.ConnectionMetadata().has_value());
   EXPECT_EQ(std::any_cast<std::string>(wrapper.ConnectionMetadata()->at("rest-metadata")), "main");
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+namespace client = plix::protocol::client;
+
+// "POST /t<thread>/calls/{id}": a template of the calling thread's own, so a
+// call made with another thread's metadata would reach another path.
+plix::protocol::OperationRestMetadata CallMetadata(int thread) {
+  plix::protocol::OperationRestMetadataFields f;
+  f.fields = {{"id", plix::bindings::NewStringType()}};
+  f.fieldNameMap = {{"id", "Id"}};
+  f.pathParamsNameMap = {{"id", "id"}};
+  f.httpMethod = "POST";
+  f.urlTemplate = "/t" + std::to_string(thread) + "/calls/{id}";
+  return plix::protocol::OperationRestMetadata(std::move(f));
+}
+
+// What the service saw of one call, as it echoes it back.
+struct Echo {
+  std::string path, opId, token, body;
+};
+
+std::optional<Echo> EchoOf(const plix::core::MethodResult& result) {
+  const auto reply = plix::data::As<plix::data::StructValue>(result.Output());
+  if (!reply) return std::nullopt;
+  return Echo{reply->String("path").value_or(""), reply->String("opid").value_or(""),
+              reply->String("token").value_or(""), reply->String("body").value_or("")};
+}
+
+TEST(ConnectorWrapperConcurrencyTest, ConcurrentCallsGetTheirOwnRepliesWhileTheTokenIsRenewed) {
+  Console console;
+  LocalServer service([](const httplib::Request& req, httplib::Response& res) {
+    nlohmann::json echo = {{"path", req.path},
+                           {"opid", req.get_header_value("Plix-Ctx-Opid")},
+                           {"token", req.get_header_value("Dalo-Auth-Token")},
+                           {"body", req.body}};
+    res.set_content(echo.dump(), "application/json");
+  });
+  auto first = NewClientConnectorByRefreshToken("good", service.BaseUrl(), console.Url());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ConnectorWrapper wrapper(*first, "good", "org-1", service.BaseUrl(), console.Url());
+
+  constexpr int kThreads = 8;
+  constexpr int kCalls = 25;
+  std::atomic<bool> callsDone{false};
+  std::vector<std::vector<std::string>> problems(kThreads);
+
+  // One call, as a generated client makes it: metadata, context, invoke.
+  auto call = [](client::Connector& connector, int thread, int i, std::vector<std::string>& problems) {
+    const std::string id = std::to_string(thread) + "-" + std::to_string(i);
+    connector.SetConnectionMetadata({{std::string(client::kRestMetadataKey), CallMetadata(thread)}});
+    const auto context = connector.NewExecutionContext();
+    const auto input = plix::data::NewStructValue("operation-input", {{"id", plix::data::NewStringValue(id)}});
+    const auto result = connector.GetApiProvider()->Invoke("com.zandor.test", "call", input, context);
+    const auto echo = EchoOf(result);
+    if (!echo) return problems.push_back(id + ": no reply");
+    if (echo->path != "/t" + std::to_string(thread) + "/calls/" + id) problems.push_back(id + ": path " + echo->path);
+    if (echo->body != R"({"id":")" + id + R"("})") problems.push_back(id + ": body " + echo->body);
+    if (echo->opId != context->ApplicationContext()->GetProperty("opId")) problems.push_back(id + ": other opId");
+    if (echo->token != TokenOf(context->SecurityContext())) problems.push_back(id + ": token " + echo->token);
+  };
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kCalls; ++i) {
+        // Half the threads go through the wrapper itself, half through a
+        // connector taken from it, as the two kinds of handlers do.
+        if (t % 2 == 0) {
+          call(wrapper, t, i, problems[t]);
+        } else {
+          auto own = wrapper.Connector();
+          call(*own, t, i, problems[t]);
+        }
+      }
+    });
+  }
+  std::thread renewer([&] {
+    while (!callsDone) {
+      if (auto renewed = wrapper.authenticate(); !renewed) ADD_FAILURE() << renewed.error();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  for (auto& thread : threads) thread.join();
+  callsDone = true;
+  renewer.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(problems[t].empty()) << "thread " << t << ": " << problems[t].front();
+  }
+  EXPECT_EQ(service.Requests().size(), static_cast<std::size_t>(kThreads * kCalls));
+  EXPECT_GT(console.Server().Requests().size(), 1u);
 }
 
 }  // namespace
