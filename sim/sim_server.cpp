@@ -79,6 +79,7 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
 
   httplib::Server& server = *sim->http_;
   server.set_socket_options(socket_options);
+  server.set_tcp_nodelay(true);
   sim->install_request_pipeline();
   add_console_routes(server, sim->ctx_);
   add_org_routes(server, sim->ctx_);

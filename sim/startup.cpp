@@ -56,6 +56,9 @@ int run_simulator(const CliOptions& options) {
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // A client that hangs up mid-answer must not end the process (TLS writes
+  // go through write(2), which raises SIGPIPE).
+  signal(SIGPIPE, SIG_IGN);
 
   ServerOptions server_options;
   server_options.host = options.host;
@@ -72,9 +75,12 @@ int run_simulator(const CliOptions& options) {
     return 1;
   }
   if (!options.port_file.empty()) {
-    std::ofstream out(options.port_file, std::ios::out | std::ios::trunc);
+    // Written whole and renamed into place, so a reader never sees half a port.
+    std::string temp = options.port_file + ".tmp";
+    std::ofstream out(temp, std::ios::out | std::ios::trunc);
     out << (*server)->port() << "\n";
-    if (!out.flush()) {
+    out.close();
+    if (!out || std::rename(temp.c_str(), options.port_file.c_str()) != 0) {
       std::cerr << "qel-sim: cannot write the port file " << options.port_file << "\n";
       return 1;
     }
