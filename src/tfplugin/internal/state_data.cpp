@@ -62,13 +62,16 @@ Value StateData::Lookup(const Value& object, const std::string& key) const {
   if (!attr) return Value();
   Value v = ZeroFilled(*attr, object.Get(attr->name));
   for (size_t i = 1; i < steps.size(); ++i) {
+    // Copied out first: the step lives inside `v`, which the assignment frees.
+    Value next;
     if (v.kind() == Value::Kind::List) {
       auto index = IndexOf(steps[i]);
       if (!index || *index >= v.AsList().size()) return Value();
-      v = v.AsList()[*index];
+      next = v.AsList()[*index];
     } else {
-      v = v.Get(steps[i]);
+      next = v.Get(steps[i]);
     }
+    v = std::move(next);
   }
   return v;
 }

@@ -1,0 +1,298 @@
+#include "tfplugin/internal/provider_core.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <utility>
+
+#include "tfplugin/retry.hpp"
+#include "tfplugin/unit/fixtures.hpp"
+
+namespace tfplugin::internal {
+namespace {
+
+using fixtures::Obj;
+using fixtures::ThingConfig;
+
+struct Meta {
+  std::string token;
+};
+
+Resource ThingResource() {
+  Resource r;
+  r.schema = fixtures::ThingSchema();
+  r.timeouts = fixtures::ThingTimeouts();
+  r.import_passthrough = true;
+  return r;
+}
+
+// A provider around one resource type "thing" and one data source "look".
+struct Harness {
+  Resource thing = ThingResource();
+  Resource look;
+  int configured = 0;
+  std::unique_ptr<ProviderCore> core;
+
+  explicit Harness(std::function<void(Harness&)> adjust = {}) {
+    look.schema = {{"query", String().Optional().Default(Value("all"))}, {"answer", String().Computed()}};
+    if (adjust) adjust(*this);
+    Provider p;
+    p.schema = {{"token", String().Required().DefaultFromEnv("CORE_TOKEN")}};
+    p.resources = {{"thing", thing}};
+    p.data_sources = {{"look", look}};
+    p.configure = [this](Context&, ResourceData& config) -> std::expected<std::any, Error> {
+      ++configured;
+      if (config.GetString("token") == "bad") return std::unexpected(Error{"refresh token cannot be empty"});
+      return std::any(Meta{config.GetString("token")});
+    };
+    core = std::make_unique<ProviderCore>(std::move(p), fixtures::FakeEnv({{"CORE_TOKEN", "env-token"}, {"THING_TOKEN", "t"}}));
+  }
+  const ResourceType& Thing() const { return *core->FindResource("thing"); }
+  const ResourceType& Look() const { return *core->FindDataSource("look"); }
+};
+
+Value PlannedCreate(Harness& h) {
+  Value config = ThingConfig({{"name", Value("n")}, {"region", Value("eu")},
+                              {"rule", Value::List({Obj({{"port", Value(80)}})})}});
+  auto plan = h.core->PlanResourceChange(h.Thing(), Value::Null(), config);
+  EXPECT_TRUE(plan.diags.empty());
+  return plan.planned;
+}
+
+TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) {
+  Harness h([](Harness& h) {
+    h.thing.create = [](Context&, ResourceData& d, const std::any&) -> Status {
+      d.SetId("t-1");
+      (void)d.Set("serial", Value("S-1"));
+      (void)d.Set("name", Value("renamed by the service"));  // planned: must not change
+      (void)d.Set("note", Value(""));                        // planned null: stays null
+      return Ok();
+    };
+  });
+  const Value planned = PlannedCreate(h);
+  auto result = h.core->ApplyResourceChange(h.Thing(), Value::Null(), planned);
+  ASSERT_TRUE(result.diags.empty());
+  const Value& s = result.state;
+  EXPECT_EQ(s.Get("id"), Value("t-1"));
+  EXPECT_EQ(s.Get("serial"), Value("S-1"));
+  EXPECT_EQ(s.Get("name"), Value("n"));
+  EXPECT_TRUE(s.Get("note").IsNull());
+  EXPECT_TRUE(s.Get("endpoints").IsNull());  // unknown and never written
+  EXPECT_EQ(s.Get("rule"), Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value()}})}));
+  EXPECT_TRUE(s.IsWhollyKnown());
+}
+
+TEST(Apply, AFailedCreateKeepsWhatItMadeOnlyWhenItSetTheId) {
+  for (bool set_id : {true, false}) {
+    Harness h([set_id](Harness& h) {
+      h.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Status {
+        if (set_id) d.SetId("t-1");
+        return Fail("Expected instance to be created but was in state FAILED");
+      };
+    });
+    auto result = h.core->ApplyResourceChange(h.Thing(), Value::Null(), PlannedCreate(h));
+    ASSERT_EQ(result.diags.size(), 1u);
+    EXPECT_EQ(result.diags[0].summary, "Expected instance to be created but was in state FAILED");
+    EXPECT_EQ(result.state.IsNull(), !set_id);
+    if (set_id) {
+      EXPECT_EQ(result.state.Get("id"), Value("t-1"));
+      EXPECT_TRUE(result.state.IsWhollyKnown());  // the host cannot store unknowns
+    }
+  }
+}
+
+Value Existing() {
+  return ThingConfig({{"id", Value("t-1")}, {"name", Value("n")}, {"size", Value(1)}, {"region", Value("eu")},
+                      {"token", Value("t")}, {"serial", Value("S-1")}});
+}
+
+TEST(Apply, UpdateAndDeleteOutcomes) {
+  struct Case {
+    const char* what;
+    bool destroy;
+    CrudFunc handler;
+    bool expect_error;
+    std::optional<Value> expect_state;  // nullopt: null
+  };
+  const Value prior = Existing();
+  ValueMap renamed_map = prior.AsMap();
+  renamed_map["name"] = Value("m");
+  const Value renamed = Value::Object(renamed_map);
+  Case cases[] = {
+      {"update succeeds", false, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, renamed},
+      {"update fails", false, [](Context&, ResourceData&, const std::any&) { return Fail("rename rejected"); }, true,
+       renamed},
+      {"update finds the object gone", false,
+       [](Context&, ResourceData& d, const std::any&) { d.SetId(""); return Ok(); }, false, std::nullopt},
+      {"delete succeeds", true, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, std::nullopt},
+      {"delete fails", true, [](Context&, ResourceData&, const std::any&) { return Fail("still deleting"); }, true, prior},
+  };
+  for (auto& c : cases) {
+    Harness h([&](Harness& h) { (c.destroy ? h.thing.del : h.thing.update) = c.handler; });
+    auto result = h.core->ApplyResourceChange(h.Thing(), prior, c.destroy ? Value::Null() : renamed);
+    EXPECT_EQ(HasError(result.diags), c.expect_error) << c.what;
+    if (c.expect_state) {
+      EXPECT_EQ(result.state, *c.expect_state) << c.what;
+    } else {
+      EXPECT_TRUE(result.state.IsNull()) << c.what;
+    }
+  }
+}
+
+TEST(Read, KeepsNullsForZeroValuesAndForgetsAVanishedObject) {
+  Harness h([](Harness& h) {
+    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Status {
+      if (d.Id() == "gone") {
+        d.SetId("");
+        return Ok();
+      }
+      if (d.Id() == "broken") return Fail("Error while getting the SDDC with ID broken,boom");
+      (void)d.Set("note", Value(""));           // null before: stays null
+      (void)d.Set("tags", Value::List({}));      // null before: stays null
+      (void)d.Set("enabled", Value(true));       // a real value from the service
+      (void)d.Set("serial", Value(""));          // computed: taken as written
+      return Ok();
+    };
+  });
+  auto read = h.core->ReadResource(h.Thing(), Existing());
+  ASSERT_TRUE(read.diags.empty());
+  EXPECT_TRUE(read.state.Get("note").IsNull());
+  EXPECT_TRUE(read.state.Get("tags").IsNull());
+  EXPECT_EQ(read.state.Get("enabled"), Value(true));
+  EXPECT_EQ(read.state.Get("serial"), Value(""));
+
+  ValueMap gone = Existing().AsMap();
+  gone["id"] = Value("gone");
+  EXPECT_TRUE(h.core->ReadResource(h.Thing(), Value::Object(gone)).state.IsNull());
+
+  ValueMap broken = Existing().AsMap();
+  broken["id"] = Value("broken");
+  auto failed = h.core->ReadResource(h.Thing(), Value::Object(broken));
+  ASSERT_EQ(failed.diags.size(), 1u);
+  EXPECT_EQ(failed.diags[0].summary, "Error while getting the SDDC with ID broken,boom");
+  EXPECT_EQ(failed.state, Value::Object(broken));
+}
+
+TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
+  Harness h;
+  auto imported = h.core->ImportResourceState(h.Thing(), "sddc-42");
+  ASSERT_TRUE(imported.diags.empty());
+  EXPECT_EQ(imported.state.Get("id"), Value("sddc-42"));
+  EXPECT_TRUE(imported.state.Get("name").IsNull());
+
+  Harness no_import([](Harness& h) { h.thing.import_passthrough = false; });
+  auto refused = no_import.core->ImportResourceState(no_import.Thing(), "x");
+  ASSERT_EQ(refused.diags.size(), 1u);
+  EXPECT_EQ(refused.diags[0].summary, "resource thing doesn't support import");
+}
+
+TEST(Configure, HandsItsResultToEveryHandlerAndReportsMissingOrFailingConfiguration) {
+  std::string seen;
+  Harness h([&](Harness& h) {
+    h.look.read = [&](Context&, ResourceData& d, const std::any& meta) -> Status {
+      seen = std::any_cast<const Meta&>(meta).token;
+      d.SetId("l");
+      return d.Set("answer", Value("42 for " + d.GetString("query")));
+    };
+  });
+  // The token comes from the environment when not configured.
+  EXPECT_TRUE(h.core->Configure(Obj({{"token", Value()}})).empty());
+  auto looked = h.core->ReadDataSource(h.Look(), Obj({{"query", Value()}, {"answer", Value()}, {"id", Value()}}));
+  ASSERT_TRUE(looked.diags.empty());
+  EXPECT_EQ(seen, "env-token");
+  EXPECT_EQ(looked.state, Obj({{"query", Value("all")}, {"answer", Value("42 for all")}, {"id", Value("l")}}));
+
+  auto failed = h.core->Configure(Obj({{"token", Value("bad")}}));
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].summary, "refresh token cannot be empty");
+}
+
+TEST(Configure, IsNotCalledWhenARequiredValueIsMissingEverywhere) {
+  Provider p;
+  int calls = 0;
+  p.schema = {{"token", String().Required().DefaultFromEnv("CORE_TOKEN")}};
+  p.configure = [&](Context&, ResourceData&) -> std::expected<std::any, Error> {
+    ++calls;
+    return std::any();
+  };
+  ProviderCore core(std::move(p), fixtures::FakeEnv({}));
+  auto diags = core.Configure(Obj({{"token", Value()}}));
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_EQ(diags[0].summary, "Missing required argument");
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
+  int calls = 0;
+  Harness h([&](Harness& h) {
+    h.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Status {
+      ++calls;
+      if (diff.Get("size").AsInt() == 1 && diff.Get("region").AsString() == "eu") {
+        return Fail("storage_capacity is required for host_instance_type \"R5_METAL\"");
+      }
+      return Ok();
+    };
+  });
+  auto plan = h.core->PlanResourceChange(h.Thing(), Value::Null(), ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}));
+  ASSERT_EQ(plan.diags.size(), 1u);
+  EXPECT_EQ(plan.diags[0].summary, "storage_capacity is required for host_instance_type \"R5_METAL\"");
+  EXPECT_EQ(calls, 1);
+
+  // No change planned: the customiser does not run.
+  ValueMap config = Existing().AsMap();
+  for (const char* computed : {"id", "serial", "token", "size"}) config[computed] = Value();
+  auto unchanged = h.core->PlanResourceChange(h.Thing(), Existing(), Value::Object(config));
+  EXPECT_TRUE(unchanged.diags.empty());
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
+  Harness h([](Harness& h) {
+    h.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Status {
+      d.SetId("t-1");
+      (void)std::any_cast<const Meta&>(meta);  // never configured: throws
+      return Ok();
+    };
+  });
+  auto result = h.core->ApplyResourceChange(h.Thing(), Value::Null(), PlannedCreate(h));
+  ASSERT_EQ(result.diags.size(), 1u);
+  EXPECT_EQ(result.diags[0].summary.rfind("internal error in the provider's create: ", 0), 0u) << result.diags[0].summary;
+  EXPECT_EQ(result.state.Get("id"), Value("t-1"));  // what it made is still recorded
+}
+
+// The host applies several resources at once and calls Stop once for all.
+TEST(Stop, EndsEveryRunningWaitAndEveryLaterOne) {
+  std::atomic<int> waiting = 0;
+  Harness h([&](Harness& h) {
+    h.thing.create = [&](Context& ctx, ResourceData& d, const std::any&) -> Status {
+      d.SetId("t");
+      bool first = true;
+      return Retry(ctx, std::chrono::hours(1), [&] {
+        if (std::exchange(first, false)) ++waiting;  // counted once it waits
+        return std::optional<RetryError>(RetryableError("provisioning"));
+      });
+    };
+  });
+  const Value planned = PlannedCreate(h);
+  constexpr int kCalls = 4;
+  std::vector<StateResult> results(kCalls);
+  std::vector<std::thread> calls;
+  for (int i = 0; i < kCalls; ++i) {
+    calls.emplace_back([&, i] { results[i] = h.core->ApplyResourceChange(h.Thing(), Value::Null(), planned); });
+  }
+  while (waiting < kCalls) std::this_thread::yield();
+  h.core->Stop();
+  for (auto& t : calls) t.join();
+  for (const auto& r : results) {
+    ASSERT_EQ(r.diags.size(), 1u);
+    EXPECT_EQ(r.diags[0].summary, "stopped by the host while waiting: provisioning");
+    EXPECT_EQ(r.state.Get("id"), Value("t"));
+  }
+  auto late = h.core->ApplyResourceChange(h.Thing(), Value::Null(), planned);
+  ASSERT_EQ(late.diags.size(), 1u);
+  EXPECT_EQ(late.diags[0].summary, "stopped by the host while waiting: no attempt made");
+}
+
+}  // namespace
+}  // namespace tfplugin::internal
