@@ -19,20 +19,20 @@ using NameMap = std::map<std::string, std::string>;
 
 // The record's fields, in their order; meant for designated initialisers.
 struct OperationRestMetadataFields {
-  BindingTypeMap fields;            // input field wire name -> binding type
-  NameMap fieldNameMap;             // input field wire name -> native name
-  BindingTypeMap paramsTypeMap;     // carried, not read
-  NameMap pathParamsNameMap;        // field name (may be dotted) -> placeholder name
-  NameMap queryParamsNameMap;       // field name -> query parameter name
-  NameMap headerParamsNameMap;      // field name -> header name
-  std::string dispatchParam;        // "name=value" put first in the query, or empty
-  std::string bodyParamActualName;  // the field that is the whole body, or empty
-  std::string httpMethod;
-  std::string urlTemplate;  // "/qel/api/orgs/{org}/sddcs/{sddc}", may hold a query part
+  BindingTypeMap fields{};            // input field wire name -> binding type
+  NameMap fieldNameMap{};             // input field wire name -> native name
+  BindingTypeMap paramsTypeMap{};     // carried, not read
+  NameMap pathParamsNameMap{};        // field name (may be dotted) -> placeholder name
+  NameMap queryParamsNameMap{};       // field name -> query parameter name
+  NameMap headerParamsNameMap{};      // field name -> header name
+  std::string dispatchParam{};        // "name=value" put first in the query, or empty
+  std::string bodyParamActualName{};  // the field that is the whole body, or empty
+  std::string httpMethod{};
+  std::string urlTemplate{};  // "/qel/api/orgs/{org}/sddcs/{sddc}", may hold a query part
   std::int64_t successCode = 0;
-  std::map<std::string, std::int64_t> errorCodeMap;  // carried, not read
-  NameMap resultHeadersNameMap;                      // carried, not read
-  NameMap errorHeadersNameMap;                       // carried, not read
+  std::map<std::string, std::int64_t> errorCodeMap{};  // carried, not read
+  NameMap resultHeadersNameMap{};                      // carried, not read
+  NameMap errorHeadersNameMap{};                       // carried, not read
 };
 
 class OperationRestMetadata {

@@ -443,3 +443,33 @@ TEST(DataValueToNative, ListEntriesAndTopLevelShapes) {
 
 }  // namespace
 }  // namespace plix::bindings
+
+namespace plix::bindings {
+namespace {
+
+TEST(DataValueToNative, UrisAndNativeTypesThatDoNotFit) {
+  auto url = kRest.ConvertToNative<Url>(NewStringValue("https://example.com/a"), NewUriType());
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->Text(), "https://example.com/a");
+  auto back = kRest.ConvertToPlix(*url, NewUriType());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(data::As<data::StringValue>(*back)->Value(), "https://example.com/a");
+
+  auto badUrl = kRest.ConvertToNative<Url>(NewStringValue("http://exa mple.com/"), NewUriType());
+  ASSERT_FALSE(badUrl);
+  ASSERT_EQ(badUrl.error().size(), 1u);
+  EXPECT_EQ(badUrl.error()[0].ID(), "plix.bindings.typeconverter.uri.invalid");
+  EXPECT_EQ(badUrl.error()[0].Args().at("uriValue"), "http://exa mple.com/");
+  EXPECT_FALSE(badUrl.error()[0].Args().at("errorMessage").empty());
+
+  // A native target of another type than the binding type's native form.
+  auto narrow = kRest.ConvertToNative<int>(NewIntegerValue(1), NewIntegerType());
+  ASSERT_FALSE(narrow);
+  ExpectErrors(narrow.error(), {{"plix.bindings.typeconverter.invalid.type", {{"bindingType", "IntegerType"}}}});
+  auto notRecord = kRest.ConvertToNative<std::string>(NewStructValue("p"), StructTypeOf<Person>());
+  ASSERT_FALSE(notRecord);
+  ExpectErrors(notRecord.error(), {{"plix.bindings.typeconverter.invalid.type", {{"bindingType", "StructType"}}}});
+}
+
+}  // namespace
+}  // namespace plix::bindings

@@ -55,11 +55,17 @@ TEST(DateTimeTexts, ParseBothModes) {
     SCOPED_TRACE(c.text);
     auto rest = ParseRestDateTime(c.text);
     ASSERT_EQ(rest.has_value(), c.rest.has_value()) << (rest ? "" : rest.error());
-    if (rest) EXPECT_EQ(*rest, *c.rest);
+    if (rest) {
+      EXPECT_EQ(*rest, *c.rest);
+    }
     auto jsonRpc = ParseJsonRpcDateTime(c.text);
     ASSERT_EQ(jsonRpc.has_value(), c.jsonRpc.has_value());
-    if (jsonRpc) EXPECT_EQ(*jsonRpc, *c.jsonRpc);
-    if (!rest) EXPECT_FALSE(rest.error().empty());
+    if (jsonRpc) {
+      EXPECT_EQ(*jsonRpc, *c.jsonRpc);
+    }
+    if (!rest) {
+      EXPECT_FALSE(rest.error().empty());
+    }
   }
 }
 

@@ -24,10 +24,10 @@ struct Colour : Enumeration<Colour> {
 
 // Refers to itself through a list and through a nullable pointer.
 struct Person {
-  std::string Name;
-  std::optional<std::int64_t> Age;
-  std::vector<Person> Children;
-  std::shared_ptr<Person> Mentor;
+  std::string Name{};
+  std::optional<std::int64_t> Age{};
+  std::vector<Person> Children{};
+  std::shared_ptr<Person> Mentor{};
 
   bool operator==(const Person&) const = default;  // mentors compare by identity
 
@@ -81,8 +81,8 @@ struct Gadget {
 };
 
 struct Failure {
-  std::string Reason;
-  std::optional<std::int64_t> Code;
+  std::string Reason{};
+  std::optional<std::int64_t> Code{};
 
   static constexpr auto kRecord =
       ErrorRecord<Failure>("com.zandor.test.failure", Field("reason", "Reason", &Failure::Reason, type::String),
