@@ -1,0 +1,135 @@
+#include "services/client/generated_client.hpp"
+
+#include <any>
+#include <utility>
+
+#include "lib/plix/std/errors/standard_errors.hpp"
+#include "runtime/bindings/errors_to_error.hpp"
+#include "runtime/bindings/struct_value_builder.hpp"
+#include "runtime/data/optional_value.hpp"
+#include "runtime/data/struct_definition.hpp"
+#include "runtime/log/logger.hpp"
+#include "services/client/operation_metadata.hpp"
+#include "services/client/standard_errors.hpp"
+
+namespace qel::services::client {
+
+namespace bindings = plix::bindings;
+namespace core = plix::core;
+namespace data = plix::data;
+
+namespace {
+
+std::vector<core::MethodIdentifier> IdentifiersOf(const Interface& description) {
+  const core::InterfaceIdentifier id(description.name);
+  std::vector<core::MethodIdentifier> ids;
+  for (const Operation& operation : description.operations) {
+    ids.emplace_back(id, IdentifierName(description.generation, operation));
+  }
+  return ids;
+}
+
+// A failure reply with an empty body arrives with the void value as its
+// "data"; the records' "data" is an optional structure, which a void value
+// would fail. An empty body carries no data, so it converts as absent.
+std::shared_ptr<data::ErrorValue> WithoutVoidData(const std::shared_ptr<data::ErrorValue>& error) {
+  auto found = error->Fields().find("data");
+  if (found == error->Fields().end() || !found->second || found->second->Type() != data::DataType::Void) return error;
+  data::FieldTable fields = error->Fields();
+  fields["data"] = std::make_shared<data::OptionalValue>(nullptr);
+  return data::NewErrorValue(error->Name(), std::move(fields));
+}
+
+}  // namespace
+
+GeneratedClient::GeneratedClient(const Interface& description, ConnectorPtr connector)
+    : description_(description),
+      interfaceName_(description.name),
+      interfaceDefinition_(core::InterfaceIdentifier(description.name), IdentifiersOf(description)),
+      methodIdentifiers_(interfaceDefinition_.MethodIdentifiers()),
+      interfaceIdentifier_(description.name),
+      connector_(std::move(connector)) {
+  for (const DeclaredError& error : CommonErrors()) errorBindingMap_[error.identifier] = error.bindingType();
+  // Builders run on the complete record: they read the connector and add
+  // the declared errors to the error binding map.
+  for (const Operation& operation : description.operations) {
+    methodNameToDefMap_[operation.wireName] = BuildMethodDefinition(operation);
+  }
+}
+
+std::optional<core::MethodDefinition> GeneratedClient::BuildMethodDefinition(const Operation& operation) {
+  if (!connector_) return std::nullopt;
+  const bindings::TypeConverterPtr converter = connector_->TypeConverter();
+  const std::string where =
+      description_.className + "." + IdentifierName(description_.generation, operation) + " method's ";
+  auto input = converter->ConvertToDataDefinition(InputType(operation));
+  auto output = converter->ConvertToDataDefinition(operation.output);
+  if (!input) {
+    plix::log::RuntimeLogger().Errorf("Error in ConvertToDataDefinition for %sinput - %s", where,
+                                      bindings::PLIXerrorsToError(input.error()).Text());
+    return std::nullopt;
+  }
+  if (!output) {
+    plix::log::RuntimeLogger().Errorf("Error in ConvertToDataDefinition for %soutput - %s", where,
+                                      bindings::PLIXerrorsToError(output.error()).Text());
+    return std::nullopt;
+  }
+  std::vector<core::ErrorDefinitionPtr> errors;
+  for (const DeclaredError& error : operation.errors) {
+    bindings::BindingTypePtr type = error.bindingType();
+    errorBindingMap_[error.identifier] = type;
+    auto definition = converter->ConvertToDataDefinition(type);
+    if (!definition) {
+      plix::log::RuntimeLogger().Errorf("Error in ConvertToDataDefinition for %serrors.%s error - %s", where,
+                                        error.typeName, bindings::PLIXerrorsToError(definition.error()).Text());
+      return std::nullopt;
+    }
+    errors.push_back(std::dynamic_pointer_cast<data::ErrorDefinition>(*definition));
+  }
+  return core::NewMethodDefinition(core::MethodIdentifier(interfaceIdentifier_, IdentifierName(description_.generation, operation)),
+                                   *input, *output, std::move(errors));
+}
+
+core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& context, const std::string&,
+                                           const std::string& methodName, const data::DataValuePtr& input) {
+  return connector_->GetApiProvider()->Invoke(interfaceName_, methodName, input, context);
+}
+
+std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::string_view wireName,
+                                                                           std::vector<bindings::NativeBox> args) {
+  const Operation* operation = description_.Find(wireName);
+  if (!operation || !connector_ || args.size() != operation->params.size()) {
+    return std::unexpected(CallError::Plain(description_.className + " cannot call " + std::string(wireName)));
+  }
+  bindings::TypeConverterPtr converter = connector_->TypeConverter();
+
+  bindings::StructValueBuilder builder = bindings::NewStructValueBuilder(InputType(*operation), converter);
+  for (std::size_t i = 0; i < args.size(); ++i) builder.AddStructField(operation->params[i].nativeName, args[i]);
+  auto input = builder.GetStructValue();
+  if (!input) return std::unexpected(JoinedError(input.error()));
+
+  plix::protocol::client::ConnectionMetadata metadata;
+  metadata.emplace(std::string(plix::protocol::client::kRestMetadataKey),
+                   std::any(RestMetadata(description_.generation, *operation)));
+  if (description_.generation == Generation::NetworkIntegration) metadata.emplace("isStreamingResponse", std::any(false));
+  connector_->SetConnectionMetadata(std::move(metadata));
+  core::ExecutionContextPtr context = connector_->NewExecutionContext();
+
+  core::MethodResult result = Invoke(context, interfaceName_, operation->wireName, *input);
+  if (const std::shared_ptr<data::ErrorValue>& error = result.Error()) {
+    // An identifier no operation of this client declares has no binding
+    // type here; the converter then reports the missing type.
+    auto found = errorBindingMap_.find(error->Name());
+    bindings::BindingTypePtr type = found == errorBindingMap_.end() ? nullptr : found->second;
+    auto record = plix::stderrors::ConvertToStandardError(*converter, WithoutVoidData(error), type);
+    if (!record) return std::unexpected(JoinedError(record.error()));
+    return std::unexpected(CallError::Standard(std::move(*record)));
+  }
+  return Reply{operation, std::move(converter), result.Output()};
+}
+
+CallError GeneratedClient::JoinedError(const plix::l10n::ErrorList& errors) {
+  return CallError::Plain(bindings::PLIXerrorsToError(errors).Text());
+}
+
+}  // namespace qel::services::client

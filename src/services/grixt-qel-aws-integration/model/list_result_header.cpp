@@ -1,0 +1,8 @@
+#include "services/grixt-qel-aws-integration/model/list_result_header.hpp"
+
+namespace qel::services::grixt_qel_aws_integration::model {
+
+bindings::StructTypePtr ResourceLinkBindingType() { return bindings::StructTypeOf<ResourceLink>(); }
+bindings::StructTypePtr SelfResourceLinkBindingType() { return bindings::StructTypeOf<SelfResourceLink>(); }
+
+}  // namespace qel::services::grixt_qel_aws_integration::model

@@ -1,0 +1,8 @@
+#include "services/grixt-qel-aws-integration/model/sddc_user_config.hpp"
+
+namespace qel::services::grixt_qel_aws_integration::model {
+
+bindings::StructTypePtr SddcUserConfigurationBindingType() { return bindings::StructTypeOf<SddcUserConfiguration>(); }
+bindings::StructTypePtr QELAccountsBindingType() { return bindings::StructTypeOf<QELAccounts>(); }
+
+}  // namespace qel::services::grixt_qel_aws_integration::model

@@ -1,0 +1,8 @@
+#include "services/qel/model/organization.hpp"
+
+namespace qel::services::model {
+
+bindings::StructTypePtr OrgPropertiesBindingType() { return bindings::StructTypeOf<OrgProperties>(); }
+bindings::StructTypePtr OrganizationBindingType() { return bindings::StructTypeOf<Organization>(); }
+
+}  // namespace qel::services::model

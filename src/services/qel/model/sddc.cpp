@@ -1,0 +1,7 @@
+#include "services/qel/model/sddc.hpp"
+
+namespace qel::services::model {
+
+bindings::StructTypePtr SddcBindingType() { return bindings::StructTypeOf<Sddc>(); }
+
+}  // namespace qel::services::model

@@ -1,0 +1,14 @@
+#include "services/qel/model/sddc_manifest.hpp"
+
+namespace qel::services::model {
+
+bindings::StructTypePtr VorlBundleBindingType() { return bindings::StructTypeOf<VorlBundle>(); }
+bindings::StructTypePtr PopAmiInfoBindingType() { return bindings::StructTypeOf<PopAmiInfo>(); }
+bindings::StructTypePtr PopServiceInfoBindingType() { return bindings::StructTypeOf<PopServiceInfo>(); }
+bindings::StructTypePtr PopInfoBindingType() { return bindings::StructTypeOf<PopInfo>(); }
+bindings::StructTypePtr AmiInfoBindingType() { return bindings::StructTypeOf<AmiInfo>(); }
+bindings::StructTypePtr EbsBackedZbanConfigBindingType() { return bindings::StructTypeOf<EbsBackedZbanConfig>(); }
+bindings::StructTypePtr MetadataBindingType() { return bindings::StructTypeOf<Metadata>(); }
+bindings::StructTypePtr SddcManifestBindingType() { return bindings::StructTypeOf<SddcManifest>(); }
+
+}  // namespace qel::services::model
