@@ -1,8 +1,12 @@
-# Quickstart: look up what an SDDC needs before creating one.
+# Quickstart: look up what an SDDC needs before creating one: the
+# organisation, a connected AWS account and the subnets it can link to.
 #
-#   export API_TOKEN=<your refresh token>   # or refresh_token below
-#   export ORG_ID=<your organisation id>    # or org_id below
-#   tofu plan -var account_number=123456789012
+#   export API_TOKEN=<your refresh token>    # or TF_VAR_refresh_token
+#   export ORG_ID=<your organisation id>     # or TF_VAR_org_id
+#   tofu apply -var account_number=123456789012
+#
+# Against the local simulator instead of the service, set qel_url and
+# dalo_url to its address (scripts/quickstart.sh does all of this).
 
 terraform {
   required_providers {
@@ -10,6 +14,31 @@ terraform {
       source = "zandor/qel"
     }
   }
+}
+
+variable "refresh_token" {
+  description = "Refresh token (API token) of your console account. Unset: the environment variable API_TOKEN."
+  type        = string
+  sensitive   = true
+  default     = null
+}
+
+variable "org_id" {
+  description = "Your organisation id. Unset: the environment variable ORG_ID."
+  type        = string
+  default     = null
+}
+
+variable "qel_url" {
+  description = "Base URL of the service. Unset: the public service."
+  type        = string
+  default     = null
+}
+
+variable "dalo_url" {
+  description = "Base URL of the console that issues access tokens. Unset: the public console."
+  type        = string
+  default     = null
 }
 
 variable "account_number" {
@@ -24,10 +53,10 @@ variable "region" {
 }
 
 provider "qel" {
-  # refresh_token = "..."  # default: the environment variable API_TOKEN
-  # org_id        = "..."  # default: the environment variable ORG_ID
-  # qel_url       = "https://qel.zandor.com"      # the service
-  # dalo_url      = "https://console.zandor.com"  # the console that issues access tokens
+  refresh_token = var.refresh_token
+  org_id        = var.org_id
+  qel_url       = var.qel_url
+  dalo_url      = var.dalo_url
 }
 
 data "qel_org" "this" {}
@@ -36,9 +65,13 @@ data "qel_connected_accounts" "aws" {
   account_number = var.account_number
 }
 
-data "qel_customer_subnets" "compatible" {
+data "qel_customer_subnets" "linkable" {
   connected_account_id = data.qel_connected_accounts.aws.id
   region               = var.region
+}
+
+output "org_id" {
+  value = data.qel_org.this.id
 }
 
 output "org_name" {
@@ -49,8 +82,13 @@ output "connected_account_id" {
   value = data.qel_connected_accounts.aws.id
 }
 
+# Every subnet the service offers, including ones it marks as not compatible.
 output "subnet_ids" {
-  value = data.qel_customer_subnets.compatible.ids
+  value = data.qel_customer_subnets.linkable.ids
+}
+
+output "availability_zones" {
+  value = data.qel_customer_subnets.linkable.customer_available_zones
 }
 
 # With the look-ups above, an SDDC (uncomment to create one; creation takes
@@ -63,7 +101,7 @@ output "subnet_ids" {
 #   host_instance_type = "I3_METAL"
 #
 #   account_link_sddc_config {
-#     customer_subnet_ids  = [data.qel_customer_subnets.compatible.ids[0]]
+#     customer_subnet_ids  = [data.qel_customer_subnets.linkable.ids[0]]
 #     connected_account_id = data.qel_connected_accounts.aws.id
 #   }
 #
