@@ -1,6 +1,10 @@
 #include "qel/data_source_qel_connected_accounts.hpp"
 
-#include "qel/not_available.hpp"
+#include <string>
+
+#include "qel/configured_wrapper.hpp"
+#include "qel/quote.hpp"
+#include "services/qel/orgs/account_link/connected_accounts_client.hpp"
 
 namespace qel {
 
@@ -17,8 +21,38 @@ tfplugin::Resource dataSourceQelConnectedAccounts() {
   return r;
 }
 
-tfplugin::Status dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
-  return notAvailableYet(kConnectedAccountsDataSourceName, "read");
+tfplugin::Status dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d,
+                                                    const std::any& meta) {
+  auto wrapper = configuredWrapper(meta);
+  if (!wrapper) return wrapper.error();
+  const std::string& orgId = (*wrapper)->OrgID();
+  const std::string providerType = d.GetString("provider_type");
+  const std::string accountNumber = d.GetString("account_number");
+
+  // The provider filter always goes out; the list is asked for before the
+  // account number is checked.
+  auto client = services::orgs::account_link::NewDefaultConnectedAccountsClient((*wrapper)->Connector());
+  auto accounts = client.Get(orgId, providerType);
+
+  if (accountNumber.empty()) {
+    return tfplugin::Fail("account number is a required parameter and cannot be empty");
+  }
+  if (!accounts) {
+    return tfplugin::Fail("error while reading accounts from org " + quoteValue(orgId) + ": " +
+                          accounts.error().Text());
+  }
+
+  // Several accounts may carry the number: the last one in the service's
+  // order wins. An account without a number never matches.
+  std::string candidate;
+  for (const auto& account : *accounts) {
+    if (account.AccountNumber == accountNumber) candidate = account.Id;
+  }
+  if (candidate.empty()) {
+    return tfplugin::Fail("no connected account found with the account number : " + quoteValue(accountNumber) + " ");
+  }
+  d.SetId(candidate);
+  return tfplugin::Ok();
 }
 
 }  // namespace qel

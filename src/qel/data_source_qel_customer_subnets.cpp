@@ -1,6 +1,12 @@
 #include "qel/data_source_qel_customer_subnets.hpp"
 
-#include "qel/not_available.hpp"
+#include <string>
+#include <vector>
+
+#include "qel/configured_wrapper.hpp"
+#include "qel/provider_log.hpp"
+#include "qel/quote.hpp"
+#include "services/qel/orgs/account_link/compatible_subnets_client.hpp"
 
 namespace qel {
 namespace {
@@ -30,6 +36,19 @@ tfplugin::SchemaMap customerSubnetsSchema() {
   };
 }
 
+// Every subnet of every VPC, compatible or not, VPC by VPC in the map's
+// order. A subnet the service sends without an id is left out: it could
+// not be linked to.
+std::vector<std::string> subnetIdsOf(const services::model::AwsCompatibleSubnets& subnets) {
+  std::vector<std::string> ids;
+  for (const auto& [vpc, info] : subnets.VpcMap) {
+    for (const auto& subnet : info.Subnets) {
+      if (subnet.SubnetId) ids.push_back(*subnet.SubnetId);
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 tfplugin::Resource dataSourceQelCustomerSubnets() {
@@ -39,8 +58,38 @@ tfplugin::Resource dataSourceQelCustomerSubnets() {
   return r;
 }
 
-tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
-  return notAvailableYet(kCustomerSubnetsDataSourceName, "read");
+tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d,
+                                                  const std::any& meta) {
+  auto wrapper = configuredWrapper(meta);
+  if (!wrapper) return wrapper.error();
+  const std::string& orgId = (*wrapper)->OrgID();
+  const std::string connectedAccountId = d.GetString("connected_account_id");
+  const std::string sddcId = d.GetString("sddc_id");
+  const std::string region = d.GetString("region");
+  const int64_t numHosts = d.GetInt("num_hosts");
+  const std::string sddcType = d.GetString("sddc_type");
+  const bool forceRefresh = d.GetBool("force_refresh");
+  const std::string instanceType = d.GetString("instance_type");
+
+  // Every filter goes to the call as a present value, configured or not:
+  // the request leaves empty strings out of the query, false and 0 go out.
+  auto client = services::orgs::account_link::NewDefaultCompatibleSubnetsClient((*wrapper)->Connector());
+  auto subnets =
+      client.Get(orgId, connectedAccountId, region, sddcId, forceRefresh, instanceType, sddcType, numHosts);
+
+  const std::vector<std::string> ids = subnets ? subnetIdsOf(*subnets) : std::vector<std::string>{};
+  providerLog().Debugf("[DEBUG] Subnet IDs are %v\n", ids);
+  if (!subnets) {
+    return tfplugin::Fail("Error while reading subnets IDs from org " + quoteValue(orgId) + ": " +
+                          subnets.error().Text());
+  }
+
+  if (auto failed = d.Set("ids", tfplugin::Value(ids))) return failed;
+  if (auto failed = d.Set("customer_available_zones", tfplugin::Value(subnets->CustomerAvailableZones))) {
+    return failed;
+  }
+  d.SetId(orgId + "-" + connectedAccountId);
+  return tfplugin::Ok();
 }
 
 }  // namespace qel

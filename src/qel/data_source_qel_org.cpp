@@ -1,6 +1,9 @@
 #include "qel/data_source_qel_org.hpp"
 
-#include "qel/not_available.hpp"
+#include <string>
+
+#include "qel/configured_wrapper.hpp"
+#include "services/qel/orgs_client.hpp"
 
 namespace qel {
 
@@ -15,8 +18,22 @@ tfplugin::Resource dataSourceQelOrg() {
   return r;
 }
 
-tfplugin::Status dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
-  return notAvailableYet(kOrgDataSourceName, "read");
+tfplugin::Status dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData& d, const std::any& meta) {
+  auto wrapper = configuredWrapper(meta);
+  if (!wrapper) return wrapper.error();
+  const std::string& orgId = (*wrapper)->OrgID();
+
+  auto client = services::NewDefaultOrgsClient((*wrapper)->Connector());
+  auto org = client.Get(orgId);
+  if (!org) {
+    return tfplugin::Fail("Error while reading org information for " + orgId + ": " + org.error().Text());
+  }
+
+  // The id is the configured organisation id, whatever the record says.
+  d.SetId(orgId);
+  if (auto failed = d.Set("display_name", org->DisplayName.value_or(""))) return failed;
+  if (auto failed = d.Set("name", org->Name.value_or(""))) return failed;
+  return tfplugin::Ok();
 }
 
 }  // namespace qel

@@ -1,0 +1,14 @@
+// The provider's own log lines: standard error, one whole line per call,
+// prefixed by the local date and time ("2025/01/31 10:00:00 [DEBUG] ...").
+// The host collects the plugin's standard error into its log. A level word,
+// when a line has one, is part of the text the caller writes.
+#pragma once
+
+#include "runtime/log/logger.hpp"
+
+namespace qel {
+
+// The provider's line logger, apart from the runtime's own one (same form).
+plix::log::Logger& providerLog();
+
+}  // namespace qel
