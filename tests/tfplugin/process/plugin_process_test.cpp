@@ -101,7 +101,9 @@ TEST(PluginProcess, ServesTheHostsCertificateOnlyAndReportsHealth) {
 }
 
 TEST(PluginProcess, WithoutTheHostsCertificateServesPlainGrpc) {
-  auto p = StartToy({.client_certificate = false});
+  PluginProcess::Options no_certificate;
+  no_certificate.client_certificate = false;
+  auto p = StartToy(no_certificate);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->handshake().certificate, "");
   tfplugin5::GetProviderSchema::Response schema;

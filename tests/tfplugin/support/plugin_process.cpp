@@ -24,18 +24,10 @@ constexpr const char* kCookieKey = "TF_PLUGIN_MAGIC_COOKIE";
 constexpr const char* kCookie = "d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2";
 
 std::vector<std::string> Environment(const std::map<std::string, std::string>& extra, bool magic_cookie) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    auto eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  env.erase(kCookieKey);
-  if (magic_cookie) env[kCookieKey] = kCookie;
-  for (const auto& [k, v] : extra) env[k] = v;
-  std::vector<std::string> out;
-  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
-  return out;
+  std::map<std::string, std::string> env = extra;
+  // Cleared unless wanted, whatever the environment of the tests holds.
+  env[kCookieKey] = magic_cookie ? kCookie : "";
+  return EnvironmentWith(env);
 }
 
 struct Spawned {
@@ -85,6 +77,19 @@ std::string CertificatePem(const std::string& base64_der) {
 }
 
 }  // namespace
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    auto eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& [k, v] : extra) env[k] = v;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
 
 struct PluginProcess::StderrReader {
   std::mutex mu;

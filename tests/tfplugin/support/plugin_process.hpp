@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tfplugin/internal/tls_certificate.hpp"
 
@@ -65,6 +66,10 @@ class PluginProcess {
   struct StderrReader;
   std::shared_ptr<StderrReader> stderr_;
 };
+
+// This process's environment with `extra` added (or replaced), as
+// "NAME=value" entries for a child.
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& extra);
 
 // Runs a binary to its end with the given environment additions; exit code
 // and everything it wrote on standard error.
