@@ -67,6 +67,8 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
       (void)d.Set("serial", Value("S-1"));
       (void)d.Set("name", Value("renamed by the service"));  // planned: must not change
       (void)d.Set("note", Value(""));                        // planned null: stays null
+      // Inside a block: the computed attribute is taken, the planned port kept.
+      (void)d.Set("rule", Value::List({Obj({{"port", Value(81)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
       return Ok();
     };
   });
@@ -79,7 +81,7 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
   EXPECT_EQ(s.Get("name"), Value("n"));
   EXPECT_TRUE(s.Get("note").IsNull());
   EXPECT_TRUE(s.Get("endpoints").IsNull());  // unknown and never written
-  EXPECT_EQ(s.Get("rule"), Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value()}})}));
+  EXPECT_EQ(s.Get("rule"), Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
   EXPECT_TRUE(s.IsWhollyKnown());
 }
 
