@@ -151,8 +151,12 @@ std::expected<std::unique_ptr<PluginProcess>, std::string> PluginProcess::Start(
 
 PluginProcess::~PluginProcess() {
   if (pid_ > 0 && !exited_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    // A terminated plugin removes its socket directory; a killed one cannot.
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(std::chrono::seconds(5))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
   }
   if (stdout_fd_ >= 0) close(stdout_fd_);
   if (stderr_ && stderr_->thread.joinable()) stderr_->thread.join();
