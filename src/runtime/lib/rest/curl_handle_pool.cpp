@@ -7,7 +7,11 @@
 namespace plix::rest::detail {
 
 CurlHandlePool::~CurlHandlePool() {
-  for (void* handle : idle_) curl_easy_cleanup(static_cast<CURL*>(handle));
+  for (void* handle : idle_) Destroy(handle);
+}
+
+void CurlHandlePool::Destroy(void* handle) {
+  if (handle != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle));
 }
 
 void* CurlHandlePool::Acquire() {
@@ -34,7 +38,7 @@ void CurlHandlePool::Release(void* handle) {
       return;
     }
   }
-  curl_easy_cleanup(static_cast<CURL*>(handle));
+  Destroy(handle);
 }
 
 }  // namespace plix::rest::detail

@@ -15,12 +15,18 @@ class CurlHandlePool {
     Lease(CurlHandlePool& pool, void* handle) : pool_(&pool), handle_(handle) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    ~Lease() { pool_->Release(handle_); }
+    ~Lease() {
+      if (discard_) Destroy(handle_);
+      else pool_->Release(handle_);
+    }
     void* get() const noexcept { return handle_; }
+    // The handle is destroyed at the end instead of going back to the pool.
+    void DiscardAfterUse() noexcept { discard_ = true; }
 
    private:
     CurlHandlePool* pool_;
     void* handle_;
+    bool discard_ = false;
   };
 
   CurlHandlePool() = default;
@@ -31,6 +37,7 @@ class CurlHandlePool {
   // A handle reset to default options; null when none can be created.
   void* Acquire();
   void Release(void* handle);
+  static void Destroy(void* handle);
 
  private:
   static constexpr std::size_t kMaxIdle = 16;

@@ -70,6 +70,7 @@ struct Hop {
   const HttpHeaders* headers;
   const std::string* body;
   bool hasBody;
+  bool freshConnect = false;  // a new connection, not one from the pool
 };
 
 struct HopResult {
@@ -78,6 +79,7 @@ struct HopResult {
   std::string errorText;
   std::optional<std::string> redirectUrl;
   bool connected = false;  // the connection (TLS included) was established
+  bool reusedConnection = false;
   long osErrno = 0;
 };
 
@@ -128,6 +130,7 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  if (hop.freshConnect) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
@@ -167,6 +170,9 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   curl_off_t pretransfer = 0;
   curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
   result.connected = pretransfer > 0;
+  long newConnections = 0;
+  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
+  result.reusedConnection = newConnections == 0;
   char* location = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
     result.redirectUrl = location;
@@ -203,6 +209,15 @@ TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point>
     default:
       return TransportFailure::kOther;
   }
+}
+
+// A pooled connection that the server closed while it was idle fails the
+// next request sent on it before any reply came. Such a request is sent
+// once more on a new connection, as the transport itself does where it
+// notices the case.
+bool ServerClosedIdleConnection(const HopResult& hop) {
+  if (!hop.reusedConnection || hop.response.status != 0) return false;
+  return hop.code == CURLE_SEND_ERROR || hop.code == CURLE_GOT_NOTHING || hop.code == CURLE_RECV_ERROR;
 }
 
 bool IsRedirect(long status) {
@@ -246,6 +261,9 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
   if (settings_.timeout.count() > 0) deadline = Clock::now() + settings_.timeout;
 
   detail::CurlHandlePool::Lease lease(*pool_, pool_->Acquire());
+  // Resetting a handle loses (and leaks) the cookie engine's file list, so
+  // handles that used a cookie jar are destroyed rather than reused.
+  if (settings_.cookieJar) lease.DiscardAfterUse();
   auto* curl = static_cast<CURL*>(lease.get());
   if (curl == nullptr) {
     return std::unexpected(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"));
@@ -256,8 +274,16 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
           !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
   const std::string emptyBody;
   for (int redirects = 0;; ++redirects) {
+    // Each further hop starts from default options; the first one has them
+    // from the pool.
+    if (redirects > 0) curl_easy_reset(curl);
     HopResult result = PerformHop(curl, hop, settings_, deadline);
-    curl_easy_reset(curl);
+    if (result.code != CURLE_OK && ServerClosedIdleConnection(result)) {
+      curl_easy_reset(curl);
+      hop.freshConnect = true;
+      result = PerformHop(curl, hop, settings_, deadline);
+    }
+    hop.freshConnect = false;
     if (result.code != CURLE_OK) {
       return std::unexpected(Failure(Classify(result, deadline), request, hop.url, result.errorText));
     }

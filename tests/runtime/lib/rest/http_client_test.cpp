@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -186,6 +187,69 @@ TEST(HttpClientTest, ReplyBrokenOffAfterItsStatusFailsReadingTheBody) {
   EXPECT_EQ(response.error().kind, TransportFailure::kResponseBody) << response.error().message;
 }
 
+// Answers the first request of its first connection and keeps that
+// connection open, then closes it without a reply when the next request
+// arrives on it, as a server does that drops an idle connection just as the
+// client reuses it. Every later connection gets one answer.
+class DropsReusedConnectionServer {
+ public:
+  DropsReusedConnectionServer() : thread_([this] { Serve(); }) {}
+  ~DropsReusedConnectionServer() {
+    ::shutdown(listener_.fd, SHUT_RDWR);
+    thread_.join();
+  }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(listener_.port); }
+  int Connections() const { return connections_; }
+
+ private:
+  struct Listener {
+    Listener() {
+      fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      ::listen(fd, 8);
+      socklen_t len = sizeof addr;
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+      port = ntohs(addr.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+    int fd = -1;
+    int port = 0;
+  };
+
+  void Serve() {
+    for (int conn; (conn = ::accept(listener_.fd, nullptr, nullptr)) >= 0; ::close(conn)) {
+      const bool first = connections_++ == 0;
+      testing::RawCaptureServer::ReadRequest(conn);
+      const std::string reply = first ? "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"
+                                      : "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nfresh";
+      ::send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+      if (first) testing::RawCaptureServer::ReadRequest(conn);  // then closed unanswered
+    }
+  }
+
+  Listener listener_;
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+TEST(HttpClientTest, RequestOnAConnectionTheServerDroppedIsSentAgainOnANewOne) {
+  for (const char* method : {"GET", "POST", "PATCH", "DELETE"}) {
+    SCOPED_TRACE(method);
+    DropsReusedConnectionServer server;
+    const HttpClient client;
+    auto first = client.Do(Request("GET", server.BaseUrl() + "/a"));
+    ASSERT_TRUE(first.has_value()) << first.error().message;
+    EXPECT_EQ(first->body, "first");
+    auto second = client.Do(Request(method, server.BaseUrl() + "/b", "{}"));
+    ASSERT_TRUE(second.has_value()) << second.error().message;
+    EXPECT_EQ(second->body, "fresh");
+    EXPECT_EQ(server.Connections(), 2);
+  }
+}
+
 TEST(HttpClientTest, HandshakeThatNeverCompletesTimesOutConnecting) {
   testing::SilentListener listener;
   const HttpClient client(Limits(0ms, 200ms));
@@ -304,7 +368,10 @@ TEST(HttpClientConcurrencyTest, ConcurrentRequestsEachGetTheirOwnReply) {
         HttpRequest request = Request("POST", server.BaseUrl() + "/call/" + id, "body-" + id);
         request.headers.Set("x-call", id);
         auto response = client.Do(request);
-        if (!response || response->body != "/call/" + id + "|" + id + "|body-" + id) ++mismatches[t];
+        if (!response || response->body != "/call/" + id + "|" + id + "|body-" + id) {
+          ++mismatches[t];
+          if (!response) ADD_FAILURE() << response.error().message;
+        }
       }
     });
   }

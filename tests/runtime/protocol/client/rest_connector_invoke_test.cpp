@@ -158,8 +158,11 @@ TEST(RestConnectorInvokeTest, HeaderRules) {
     ASSERT_TRUE(Call(*connector, c.metadata, EmptyInput(c.input)).IsSuccess());
     const auto request = server.Requests().back();
     for (const auto& [name, value] : c.expected) {
-      if (value.empty()) EXPECT_FALSE(request.HasHeaderIgnoringCase(name)) << name;
-      else EXPECT_EQ(request.Header(name), value) << name;
+      if (value.empty()) {
+        EXPECT_FALSE(request.HasHeaderIgnoringCase(name)) << name;
+      } else {
+        EXPECT_EQ(request.Header(name), value) << name;
+      }
     }
   }
 }

@@ -229,7 +229,9 @@ TEST(SerializeInputTest, FailuresCarryTheirKeys) {
     auto request = SerializeInput(*Input(c.input), &metadata);
     ASSERT_FALSE(request.has_value());
     EXPECT_EQ(KeyOf(request.error()), c.key);
-    if (!c.text.empty()) EXPECT_EQ(ErrorText(request.error()), c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(ErrorText(request.error()), c.text);
+    }
   }
 }
 

@@ -56,9 +56,10 @@ class LocalServer {
       server_ = std::make_unique<httplib::Server>();
     }
     scheme_ = tls != nullptr ? "https" : "http";
-    // No waiting for a next request on a connection: stopping the server
-    // would otherwise wait out the keep-alive time of every idle client.
-    server_->set_keep_alive_timeout(0);
+    // One request per connection, announced with "Connection: close":
+    // stopping the server would otherwise wait out the keep-alive time of
+    // every idle client connection.
+    server_->set_keep_alive_max_count(1);
     // Per-method routes, not a pre-routing hook: the server reads request
     // bodies only for routed requests (and never for GET).
     auto route = [this](const httplib::Request& req, httplib::Response& res) {

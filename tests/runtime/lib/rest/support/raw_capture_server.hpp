@@ -44,6 +44,26 @@ class RawCaptureServer {
 
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+  // Reads one request from a connection: the head, then as many body bytes
+  // as Content-Length announces.
+  static std::string ReadRequest(int conn) {
+    std::string data;
+    char buffer[4096];
+    std::size_t need = std::string::npos;
+    while (need == std::string::npos || data.size() < need) {
+      pollfd p{conn, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      data.append(buffer, static_cast<std::size_t>(n));
+      const auto headEnd = data.find("\r\n\r\n");
+      if (need == std::string::npos && headEnd != std::string::npos) {
+        need = headEnd + 4 + ContentLength(data.substr(0, headEnd));
+      }
+    }
+    return data;
+  }
+
   // Each request as raw text: head, blank line, body.
   std::vector<std::string> Requests() const {
     std::lock_guard lock(mutex_);
@@ -65,25 +85,6 @@ class RawCaptureServer {
       ::send(conn, reply_.data(), reply_.size(), MSG_NOSIGNAL);
       ::close(conn);
     }
-  }
-
-  // Reads the head, then as many body bytes as Content-Length announces.
-  static std::string ReadRequest(int conn) {
-    std::string data;
-    char buffer[4096];
-    std::size_t need = std::string::npos;
-    while (need == std::string::npos || data.size() < need) {
-      pollfd p{conn, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
-      ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      data.append(buffer, static_cast<std::size_t>(n));
-      const auto headEnd = data.find("\r\n\r\n");
-      if (need == std::string::npos && headEnd != std::string::npos) {
-        need = headEnd + 4 + ContentLength(data.substr(0, headEnd));
-      }
-    }
-    return data;
   }
 
   static std::size_t ContentLength(const std::string& head) {
