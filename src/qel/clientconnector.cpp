@@ -88,17 +88,27 @@ ConnectorWrapper::ConnectorWrapper(RestConnectorPtr connector, std::string refre
       qelUrl_(std::move(qelUrl)),
       daloUrl_(std::move(daloUrl)) {}
 
-RestConnectorPtr ConnectorWrapper::Connector() const { return NewCallConnector(*inner_.load()); }
+RestConnectorPtr ConnectorWrapper::Inner() const {
+  std::lock_guard lock(innerMutex_);
+  return inner_;
+}
+
+void ConnectorWrapper::ReplaceInner(RestConnectorPtr connector) {
+  std::lock_guard lock(innerMutex_);
+  inner_ = std::move(connector);
+}
+
+RestConnectorPtr ConnectorWrapper::Connector() const { return NewCallConnector(*Inner()); }
 
 std::expected<void, std::string> ConnectorWrapper::authenticate() {
   auto renewed = NewClientConnectorByRefreshToken(refreshToken_, qelUrl_, daloUrl_);
   if (!renewed) return std::unexpected(renewed.error());
-  inner_.store(*std::move(renewed));
+  ReplaceInner(*std::move(renewed));
   return {};
 }
 
 RestConnectorPtr ConnectorWrapper::CallConnector(bool beginCall) const {
-  RestConnectorPtr inner = inner_.load();
+  RestConnectorPtr inner = Inner();
   std::lock_guard lock(threadsMutex_);
   ThreadConnector& slot = threads_[std::this_thread::get_id()];
   if (!slot.call || (beginCall && slot.inner != inner)) {
@@ -125,7 +135,7 @@ plix::core::ExecutionContextPtr ConnectorWrapper::NewExecutionContext() {
 }
 
 plix::security::SecurityContextPtr ConnectorWrapper::SecurityContext() const {
-  return inner_.load()->SecurityContext();
+  return Inner()->SecurityContext();
 }
 
 void ConnectorWrapper::SetApplicationContext(plix::core::ApplicationContextPtr context) {
@@ -138,13 +148,14 @@ void ConnectorWrapper::SetConnectionMetadata(plix::protocol::client::ConnectionM
 
 void ConnectorWrapper::SetSecurityContext(plix::security::SecurityContextPtr context) {
   // Copy and swap: calls in flight keep the connector they hold.
-  RestConnectorPtr replaced = NewCallConnector(*inner_.load());
+  std::lock_guard lock(innerMutex_);
+  RestConnectorPtr replaced = NewCallConnector(*inner_);
   replaced->SetSecurityContext(std::move(context));
-  inner_.store(std::move(replaced));
+  inner_ = std::move(replaced);
 }
 
 std::shared_ptr<plix::bindings::TypeConverter> ConnectorWrapper::TypeConverter() const {
-  return inner_.load()->TypeConverter();
+  return Inner()->TypeConverter();
 }
 
 std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl) {

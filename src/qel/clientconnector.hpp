@@ -4,7 +4,6 @@
 // network manager reverse proxy.
 #pragma once
 
-#include <atomic>
 #include <expected>
 #include <memory>
 #include <mutex>
@@ -52,7 +51,7 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 // own call connector, renewed from the current inner connector whenever a
 // call begins (SetConnectionMetadata); a renewal therefore takes effect from
 // each thread's next call on, and calls in flight finish on the connector
-// they started with.
+// they started with. No lock is held across a call.
 class ConnectorWrapper final : public plix::protocol::client::Connector {
  public:
   ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId, std::string qelUrl,
@@ -95,8 +94,13 @@ class ConnectorWrapper final : public plix::protocol::client::Connector {
   // connector when there is none, or when `beginCall` and the inner
   // connector was replaced since.
   RestConnectorPtr CallConnector(bool beginCall) const;
+  // The current inner connector, and its replacement; the lock is held only
+  // while the pointer is copied.
+  RestConnectorPtr Inner() const;
+  void ReplaceInner(RestConnectorPtr connector);
 
-  std::atomic<RestConnectorPtr> inner_;
+  mutable std::mutex innerMutex_;
+  RestConnectorPtr inner_;
   const std::string refreshToken_;
   const std::string orgId_;
   const std::string qelUrl_;

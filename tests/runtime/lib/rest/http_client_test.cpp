@@ -351,11 +351,14 @@ TEST(HttpClientTest, CookieJarKeepsCookiesBetweenRequests) {
 
 TEST(HttpClientConcurrencyTest, ConcurrentRequestsEachGetTheirOwnReply) {
   SelfSignedCertificate certificate;
+  // One server worker: the server library's TLS code, which the thread
+  // checker cannot see into, then never runs on two threads at once, while
+  // the client side still makes its requests from many threads.
   LocalServer server(
       [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.path + "|" + req.get_header_value("X-Call") + "|" + req.body, "text/plain");
       },
-      &certificate);
+      &certificate, 1);
   const HttpClient client(Trusting(certificate.PemPath()));
   constexpr int kThreads = 8;
   constexpr int kCallsPerThread = 20;

@@ -48,7 +48,8 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 class LocalServer {
  public:
   // Plain HTTP when `tls` is null, HTTPS with that certificate otherwise.
-  explicit LocalServer(Handler handler, const SelfSignedCertificate* tls = nullptr)
+  // `workers` > 0 sets how many requests the server handles at once.
+  explicit LocalServer(Handler handler, const SelfSignedCertificate* tls = nullptr, std::size_t workers = 0)
       : handler_(std::move(handler)) {
     if (tls != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(tls->Certificate(), tls->Key());
@@ -60,6 +61,7 @@ class LocalServer {
     // stopping the server would otherwise wait out the keep-alive time of
     // every idle client connection.
     server_->set_keep_alive_max_count(1);
+    if (workers > 0) server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     // Per-method routes, not a pre-routing hook: the server reads request
     // bodies only for routed requests (and never for GET).
     auto route = [this](const httplib::Request& req, httplib::Response& res) {
