@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/data/serializers/rest/authentication_headers.hpp"
 #include "runtime/lib/rest/curl_global.hpp"
 #include "runtime/lib/rest/curl_handle_pool.hpp"
 #include "runtime/lib/rest/url_wire_form.hpp"
@@ -224,9 +225,11 @@ bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// Credentials stay with the host they were meant for.
+// Credentials stay with the host they were meant for: the standard ones and
+// the service's own access-token and session headers.
 void DropCredentials(HttpHeaders& headers) {
-  for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) {
+  for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2",
+                           kAccessTokenHeader, kSessionIdHeader}) {
     headers.Remove(name);
   }
 }

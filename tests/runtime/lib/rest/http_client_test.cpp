@@ -325,6 +325,41 @@ TEST(HttpClientTest, RedirectsFollowTheirStatusRules) {
   }
 }
 
+TEST(HttpClientTest, RedirectToAnotherHostDropsCredentials) {
+  LocalServer target([](const httplib::Request& req, httplib::Response& res) { Echo(req, res); });
+  const std::string elsewhere = target.LocalhostUrl() + "/target";
+  LocalServer origin([&](const httplib::Request& req, httplib::Response& res) {
+    res.set_redirect(req.path == "/same" ? target.BaseUrl() + "/target" : elsewhere, 307);
+  });
+  HttpRequest sameHost = Request("GET", origin.BaseUrl() + "/same");
+  HttpRequest otherHost = Request("GET", origin.BaseUrl() + "/other");
+  for (HttpRequest* r : {&sameHost, &otherHost}) {
+    r->headers.Set("dalo-auth-token", "access-token");
+    r->headers.Set("zandor-api-session-id", "session");
+    r->headers.Set("Authorization", "Bearer x");
+    r->headers.Set("X-Kept", "kept");
+  }
+  ASSERT_TRUE(HttpClient().Do(sameHost).has_value());
+  ASSERT_TRUE(HttpClient().Do(otherHost).has_value());
+  const auto received = target.Requests();
+  ASSERT_EQ(received.size(), 2u);
+  auto has = [](const testing::ReceivedRequest& r, const std::string& name) {
+    for (const auto& [key, value] : r.headers) {
+      if (CanonicalHeaderKey(key) == CanonicalHeaderKey(name)) return true;
+    }
+    return false;
+  };
+  // Same host (another port of 127.0.0.1): everything is sent on.
+  for (const char* name : {"Dalo-Auth-Token", "Zandor-Api-Session-Id", "Authorization", "X-Kept"}) {
+    EXPECT_TRUE(has(received[0], name)) << name;
+  }
+  // Another host: the credentials stay behind, the rest goes on.
+  for (const char* name : {"Dalo-Auth-Token", "Zandor-Api-Session-Id", "Authorization"}) {
+    EXPECT_FALSE(has(received[1], name)) << name;
+  }
+  EXPECT_TRUE(has(received[1], "X-Kept"));
+}
+
 TEST(HttpClientTest, EndlessRedirectsStop) {
   LocalServer server([](const httplib::Request&, httplib::Response& res) { res.set_redirect("/again", 302); });
   auto response = HttpClient().Do(Request("GET", server.BaseUrl() + "/again"));
