@@ -36,8 +36,16 @@ function(qel_unit_tests target dir)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${target}
-    PROPERTIES LABELS "unit;${ARG_LABELS}"
+    PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
+  # A second label does not survive the discovery script, so each extra
+  # label registers the binary's tests once more under "<label>." names.
+  foreach(label IN LISTS ARG_LABELS)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${label}."
+      PROPERTIES LABELS ${label}
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
 endfunction()
 
 # On a machine shared by several build trees at once, ~/.qel-compile-slots

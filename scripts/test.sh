@@ -19,7 +19,8 @@ ctest --test-dir build-asan -L unit --output-on-failure -j "$(nproc)"
 
 echo "== concurrency tests under ThreadSanitizer"
 bash scripts/build.sh build-tsan -DQEL_SANITIZE=thread -DQEL_UNIT_ONLY=ON
-ctest --test-dir build-tsan -L concurrency --output-on-failure -j "$(nproc)" --no-tests=ignore
+TSAN_OPTIONS="suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}" \
+  ctest --test-dir build-tsan -L concurrency --output-on-failure -j "$(nproc)" --no-tests=ignore
 
 if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
   echo "== end-to-end tests through a real host"
