@@ -1,7 +1,6 @@
 #include "runtime/data/serializers/cleanjson/value_serializers.hpp"
 
-#include <openssl/evp.h>
-
+#include "runtime/bindings/base64.hpp"
 #include "runtime/data/serializers/cleanjson/json_text.hpp"
 #include "runtime/l10n/runtime_error.hpp"
 #include "runtime/log/print_args.hpp"
@@ -47,14 +46,6 @@ MarshalResult Object(const data::FieldTable& fields) {
   return out;
 }
 
-std::string Base64(const data::Bytes& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                      static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
-}
-
 }  // namespace
 
 template <>
@@ -93,7 +84,7 @@ template <>
 MarshalResult SecretValueSerializer::MarshalJSON() const { return JsonString(value_->Value()); }
 
 template <>
-MarshalResult BlobValueSerializer::MarshalJSON() const { return JsonString(Base64(value_->Value())); }
+MarshalResult BlobValueSerializer::MarshalJSON() const { return JsonString(bindings::Base64Encode(value_->Value())); }
 
 template <>
 MarshalResult BooleanValueSerializer::MarshalJSON() const { return value_->Value() ? "true" : "false"; }
