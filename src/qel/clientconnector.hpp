@@ -52,7 +52,18 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 // call begins (SetConnectionMetadata); a renewal therefore takes effect from
 // each thread's next call on, and calls in flight finish on the connector
 // they started with. No lock is held across a call.
-class ConnectorWrapper final : public plix::protocol::client::Connector {
+//
+// Handlers build their service clients in one of two ways, as each call
+// site requires:
+// - on `RenewingConnector()`, the wrapper itself: every call goes through
+//   the inner connector current when that call begins, so a renewal by
+//   authenticate() reaches the client's next call (the waits that renew);
+// - on `Connector()`: the inner connector of this moment, kept by the client
+//   for its whole life (everything else).
+// The wrapper must be owned by a std::shared_ptr (the configure step makes it
+// so) for RenewingConnector() to work.
+class ConnectorWrapper final : public plix::protocol::client::Connector,
+                               public std::enable_shared_from_this<ConnectorWrapper> {
  public:
   ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId, std::string qelUrl,
                    std::string daloUrl);
@@ -62,6 +73,10 @@ class ConnectorWrapper final : public plix::protocol::client::Connector {
   // and application context. A client built on it keeps using this token
   // after a renewal.
   RestConnectorPtr Connector() const;
+
+  // The wrapper itself, as a connector for clients that must follow a
+  // renewal (see above).
+  plix::protocol::client::ConnectorPtr RenewingConnector() { return shared_from_this(); }
 
   const std::string& RefreshToken() const { return refreshToken_; }
   const std::string& OrgID() const { return orgId_; }

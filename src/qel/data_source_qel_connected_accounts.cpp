@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "qel/configured_wrapper.hpp"
+#include "qel/handler.hpp"
 #include "qel/quote.hpp"
 #include "services/qel/orgs/account_link/connected_accounts_client.hpp"
 
@@ -17,21 +17,18 @@ tfplugin::Resource dataSourceQelConnectedAccounts() {
       {"id", tfplugin::String().Computed().Description(
                  "The corresponding connected (customer) account UUID this connection is attached to.")},
   };
-  r.read = dataSourceQelConnectedAccountsRead;
+  r.read = withConnectorWrapper(dataSourceQelConnectedAccountsRead);
   return r;
 }
 
-tfplugin::Status dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d,
-                                                    const std::any& meta) {
-  auto wrapper = configuredWrapper(meta);
-  if (!wrapper) return wrapper.error();
-  const std::string& orgId = (*wrapper)->OrgID();
+tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string& orgId = wrapper.OrgID();
   const std::string providerType = d.GetString("provider_type");
   const std::string accountNumber = d.GetString("account_number");
 
   // The provider filter always goes out; the list is asked for before the
   // account number is checked.
-  auto client = services::orgs::account_link::NewDefaultConnectedAccountsClient((*wrapper)->Connector());
+  auto client = services::orgs::account_link::NewDefaultConnectedAccountsClient(wrapper.Connector());
   auto accounts = client.Get(orgId, providerType);
 
   if (accountNumber.empty()) {

@@ -4,7 +4,7 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -12,7 +12,6 @@ inline constexpr const char* kConnectedAccountsDataSourceName = "qel_connected_a
 
 tfplugin::Resource dataSourceQelConnectedAccounts();
 
-tfplugin::Status dataSourceQelConnectedAccountsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d,
-                                                    const std::any& meta);
+tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "qel/configured_wrapper.hpp"
+#include "qel/handler.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
 #include "services/qel/orgs/account_link/compatible_subnets_client.hpp"
@@ -54,15 +54,12 @@ std::vector<std::string> subnetIdsOf(const services::model::AwsCompatibleSubnets
 tfplugin::Resource dataSourceQelCustomerSubnets() {
   tfplugin::Resource r;
   r.schema = customerSubnetsSchema();
-  r.read = dataSourceQelCustomerSubnetsRead;
+  r.read = withConnectorWrapper(dataSourceQelCustomerSubnetsRead);
   return r;
 }
 
-tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d,
-                                                  const std::any& meta) {
-  auto wrapper = configuredWrapper(meta);
-  if (!wrapper) return wrapper.error();
-  const std::string& orgId = (*wrapper)->OrgID();
+tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string& orgId = wrapper.OrgID();
   const std::string connectedAccountId = d.GetString("connected_account_id");
   const std::string sddcId = d.GetString("sddc_id");
   const std::string region = d.GetString("region");
@@ -73,7 +70,7 @@ tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::
 
   // Every filter goes to the call as a present value, configured or not:
   // the request leaves empty strings out of the query, false and 0 go out.
-  auto client = services::orgs::account_link::NewDefaultCompatibleSubnetsClient((*wrapper)->Connector());
+  auto client = services::orgs::account_link::NewDefaultCompatibleSubnetsClient(wrapper.Connector());
   auto subnets =
       client.Get(orgId, connectedAccountId, region, sddcId, forceRefresh, instanceType, sddcType, numHosts);
 
@@ -84,10 +81,8 @@ tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::
                           subnets.error().Text());
   }
 
-  if (auto failed = d.Set("ids", tfplugin::Value(ids))) return failed;
-  if (auto failed = d.Set("customer_available_zones", tfplugin::Value(subnets->CustomerAvailableZones))) {
-    return failed;
-  }
+  if (auto r = d.Set("ids", tfplugin::Value(ids)); !r) return r;
+  if (auto r = d.Set("customer_available_zones", tfplugin::Value(subnets->CustomerAvailableZones)); !r) return r;
   d.SetId(orgId + "-" + connectedAccountId);
   return tfplugin::Ok();
 }

@@ -4,7 +4,7 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -12,7 +12,6 @@ inline constexpr const char* kCustomerSubnetsDataSourceName = "qel_customer_subn
 
 tfplugin::Resource dataSourceQelCustomerSubnets();
 
-tfplugin::Status dataSourceQelCustomerSubnetsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d,
-                                                  const std::any& meta);
+tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

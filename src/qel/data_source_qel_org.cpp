@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "qel/configured_wrapper.hpp"
+#include "qel/handler.hpp"
 #include "services/qel/orgs_client.hpp"
 
 namespace qel {
@@ -14,16 +14,14 @@ tfplugin::Resource dataSourceQelOrg() {
       {"display_name", tfplugin::String().Computed().Description("The display name of this resource")},
       {"name", tfplugin::String().Computed().Description("The Name of this resource")},
   };
-  r.read = dataSourceQelOrgRead;
+  r.read = withConnectorWrapper(dataSourceQelOrgRead);
   return r;
 }
 
-tfplugin::Status dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData& d, const std::any& meta) {
-  auto wrapper = configuredWrapper(meta);
-  if (!wrapper) return wrapper.error();
-  const std::string& orgId = (*wrapper)->OrgID();
+tfplugin::Result dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string& orgId = wrapper.OrgID();
 
-  auto client = services::NewDefaultOrgsClient((*wrapper)->Connector());
+  auto client = services::NewDefaultOrgsClient(wrapper.Connector());
   auto org = client.Get(orgId);
   if (!org) {
     return tfplugin::Fail("Error while reading org information for " + orgId + ": " + org.error().Text());
@@ -31,8 +29,8 @@ tfplugin::Status dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData
 
   // The id is the configured organisation id, whatever the record says.
   d.SetId(orgId);
-  if (auto failed = d.Set("display_name", org->DisplayName.value_or(""))) return failed;
-  if (auto failed = d.Set("name", org->Name.value_or(""))) return failed;
+  if (auto r = d.Set("display_name", org->DisplayName.value_or("")); !r) return r;
+  if (auto r = d.Set("name", org->Name.value_or("")); !r) return r;
   return tfplugin::Ok();
 }
 

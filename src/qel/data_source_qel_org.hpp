@@ -3,7 +3,7 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -11,6 +11,6 @@ inline constexpr const char* kOrgDataSourceName = "qel_org";
 
 tfplugin::Resource dataSourceQelOrg();
 
-tfplugin::Status dataSourceQelOrgRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
+tfplugin::Result dataSourceQelOrgRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

@@ -10,7 +10,7 @@
 
 namespace qel {
 
-inline tfplugin::Status notAvailableYet(std::string_view type_name, std::string_view operation) {
+inline tfplugin::Result notAvailableYet(std::string_view type_name, std::string_view operation) {
   return tfplugin::Fail(std::string(type_name) + " " + std::string(operation) + " is not available in this build yet");
 }
 

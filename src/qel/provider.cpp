@@ -37,10 +37,10 @@ tfplugin::Resource resourcePublicIp() {
       {"ip", tfplugin::String().Computed().Description("Public IP associated with the SDDC")},
       {"display_name", tfplugin::String().Optional().ForceNew().Description("Display name/notes about this resource")},
   };
-  r.create = resourcePublicIpCreate;
-  r.read = resourcePublicIpRead;
-  r.update = resourcePublicIpUpdate;
-  r.del = resourcePublicIpDelete;
+  r.create = withConnectorWrapper(resourcePublicIpCreate);
+  r.read = withConnectorWrapper(resourcePublicIpRead);
+  r.update = withConnectorWrapper(resourcePublicIpUpdate);
+  r.del = withConnectorWrapper(resourcePublicIpDelete);
   r.import_passthrough = true;
   return r;
 }

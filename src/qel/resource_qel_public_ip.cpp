@@ -4,19 +4,19 @@
 
 namespace qel {
 
-tfplugin::Status resourcePublicIpCreate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourcePublicIpCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kPublicIpResourceName, "create");
 }
 
-tfplugin::Status resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kPublicIpResourceName, "read");
 }
 
-tfplugin::Status resourcePublicIpUpdate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourcePublicIpUpdate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kPublicIpResourceName, "update");
 }
 
-tfplugin::Status resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kPublicIpResourceName, "delete");
 }
 

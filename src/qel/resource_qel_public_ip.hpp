@@ -5,15 +5,15 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
 inline constexpr const char* kPublicIpResourceName = "qel_public_ip";
 
-tfplugin::Status resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourcePublicIpRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourcePublicIpUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourcePublicIpDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
+tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourcePublicIpRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourcePublicIpUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourcePublicIpDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

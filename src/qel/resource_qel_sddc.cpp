@@ -63,10 +63,10 @@ const std::map<std::string, int64_t>& storageCapacityTable() {
 tfplugin::Resource resourceSddc() {
   tfplugin::Resource r;
   r.schema = sddcSchema();
-  r.create = resourceSddcCreate;
-  r.read = resourceSddcRead;
-  r.update = resourceSddcUpdate;
-  r.del = resourceSddcDelete;
+  r.create = withConnectorWrapper(resourceSddcCreate);
+  r.read = withConnectorWrapper(resourceSddcRead);
+  r.update = withConnectorWrapper(resourceSddcUpdate);
+  r.del = withConnectorWrapper(resourceSddcDelete);
   r.import_passthrough = true;
   r.customize_diff = resourceSddcCustomizeDiff;
   r.timeouts = tfplugin::ResourceTimeouts{};
@@ -76,7 +76,7 @@ tfplugin::Resource resourceSddc() {
   return r;
 }
 
-tfplugin::Status resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
+tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
   const std::string instance_type = diff.Get("host_instance_type").AsString();
   const bool has_capacity = !diff.Get("storage_capacity").AsString().empty();
   if (instance_type == kI3Metal && has_capacity) {
@@ -88,19 +88,19 @@ tfplugin::Status resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::R
   return tfplugin::Ok();
 }
 
-tfplugin::Status resourceSddcCreate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSddcCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSddcResourceName, "create");
 }
 
-tfplugin::Status resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSddcResourceName, "read");
 }
 
-tfplugin::Status resourceSddcUpdate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSddcUpdate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSddcResourceName, "update");
 }
 
-tfplugin::Status resourceSddcDelete(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSddcDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSddcResourceName, "delete");
 }
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -14,14 +14,14 @@ inline constexpr const char* kSddcResourceName = "qel_sddc";
 
 tfplugin::Resource resourceSddc();
 
-tfplugin::Status resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSddcRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
+tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSddcRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 // Plan-time check between the planned host instance type and storage
 // capacity: "I3_METAL" hosts take no capacity, "R5_METAL" hosts need one.
-tfplugin::Status resourceSddcCustomizeDiff(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
+tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
                                            const std::any& meta);
 
 // `storage_capacity` label to the number the service expects. Built once, on

@@ -31,10 +31,10 @@ tfplugin::SchemaMap siteRecoverySchema() {
 tfplugin::Resource resourceSiteRecovery() {
   tfplugin::Resource r;
   r.schema = siteRecoverySchema();
-  r.create = resourceSiteRecoveryCreate;
-  r.read = resourceSiteRecoveryRead;
-  r.update = resourceSiteRecoveryUpdate;
-  r.del = resourceSiteRecoveryDelete;
+  r.create = withConnectorWrapper(resourceSiteRecoveryCreate);
+  r.read = withConnectorWrapper(resourceSiteRecoveryRead);
+  r.update = withConnectorWrapper(resourceSiteRecoveryUpdate);
+  r.del = withConnectorWrapper(resourceSiteRecoveryDelete);
   r.import_passthrough = true;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 30min;
@@ -42,19 +42,19 @@ tfplugin::Resource resourceSiteRecovery() {
   return r;
 }
 
-tfplugin::Status resourceSiteRecoveryCreate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSiteRecoveryResourceName, "create");
 }
 
-tfplugin::Status resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSiteRecoveryResourceName, "read");
 }
 
-tfplugin::Status resourceSiteRecoveryUpdate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSiteRecoveryResourceName, "update");
 }
 
-tfplugin::Status resourceSiteRecoveryDelete(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kSiteRecoveryResourceName, "delete");
 }
 

@@ -4,7 +4,7 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -19,9 +19,9 @@ inline constexpr const char* kSddcIdDescription = "SDDC identifier";
 
 tfplugin::Resource resourceSiteRecovery();
 
-tfplugin::Status resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSiteRecoveryRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
+tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

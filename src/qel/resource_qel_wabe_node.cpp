@@ -27,9 +27,9 @@ tfplugin::SchemaMap wabeNodeSchema() {
 tfplugin::Resource resourceWABENode() {
   tfplugin::Resource r;
   r.schema = wabeNodeSchema();
-  r.create = resourceWABENodeCreate;
-  r.read = resourceWABENodeRead;
-  r.del = resourceWABENodeDelete;
+  r.create = withConnectorWrapper(resourceWABENodeCreate);
+  r.read = withConnectorWrapper(resourceWABENodeRead);
+  r.del = withConnectorWrapper(resourceWABENodeDelete);
   r.import_passthrough = true;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 30min;
@@ -37,15 +37,15 @@ tfplugin::Resource resourceWABENode() {
   return r;
 }
 
-tfplugin::Status resourceWABENodeCreate(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceWABENodeCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kWabeNodeResourceName, "create");
 }
 
-tfplugin::Status resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kWabeNodeResourceName, "read");
 }
 
-tfplugin::Status resourceWABENodeDelete(tfplugin::Context&, tfplugin::ResourceData&, const std::any&) {
+tfplugin::Result resourceWABENodeDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
   return notAvailableYet(kWabeNodeResourceName, "delete");
 }
 

@@ -5,7 +5,7 @@
 
 #include <any>
 
-#include "tfplugin/resource.hpp"
+#include "qel/handler.hpp"
 
 namespace qel {
 
@@ -13,8 +13,8 @@ inline constexpr const char* kWabeNodeResourceName = "qel_wabe_node";
 
 tfplugin::Resource resourceWABENode();
 
-tfplugin::Status resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceWABENodeRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
-tfplugin::Status resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, const std::any& meta);
+tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceWABENodeRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 
 }  // namespace qel

@@ -9,4 +9,43 @@ bool HasError(const Diagnostics& diags) {
                      [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::Error; });
 }
 
+Result::Result(const Error& error) { diags_.push_back(Diagnostic{.summary = error.message}); }
+
+std::string Result::Message() const {
+  for (const auto& d : diags_) {
+    if (d.severity != Diagnostic::Severity::Error) continue;
+    return d.detail.empty() ? d.summary : d.summary + ": " + d.detail;
+  }
+  return {};
+}
+
+Result& Result::Add(Diagnostic diag) {
+  diags_.push_back(std::move(diag));
+  return *this;
+}
+
+Result& Result::Append(Result other) {
+  for (auto& d : other.diags_) diags_.push_back(std::move(d));
+  return *this;
+}
+
+Result Fail(std::string summary, std::string detail) {
+  return FailAt({}, std::move(summary), std::move(detail));
+}
+
+Result FailAt(std::vector<std::string> attribute_path, std::string summary, std::string detail) {
+  Result r;
+  r.Add(Diagnostic{.severity = Diagnostic::Severity::Error,
+                   .summary = std::move(summary),
+                   .detail = std::move(detail),
+                   .attribute_path = std::move(attribute_path)});
+  return r;
+}
+
+Result Warning(std::string summary, std::string detail) {
+  Result r;
+  r.Add(Diagnostic{.severity = Diagnostic::Severity::Warning, .summary = std::move(summary), .detail = std::move(detail)});
+  return r;
+}
+
 }  // namespace tfplugin

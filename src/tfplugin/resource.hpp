@@ -14,8 +14,8 @@
 namespace tfplugin {
 
 // `meta` is the value the provider's configure function returned.
-using CrudFunc = std::function<Status(Context& ctx, ResourceData& d, const std::any& meta)>;
-using CustomizeDiffFunc = std::function<Status(Context& ctx, const ResourceDiff& diff, const std::any& meta)>;
+using CrudFunc = std::function<Result(Context& ctx, ResourceData& d, const std::any& meta)>;
+using CustomizeDiffFunc = std::function<Result(Context& ctx, const ResourceDiff& diff, const std::any& meta)>;
 
 // Per-operation timeouts with their defaults; a declared operation appears in
 // the resource's `timeouts` block, where the user may override it.

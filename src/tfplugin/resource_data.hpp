@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,8 +29,21 @@ class ResourceData {
   int64_t GetInt(const std::string& key) const { return Get(key).AsInt(); }
   bool GetBool(const std::string& key) const { return Get(key).AsBool(); }
 
-  // Writes an attribute into the new state; an unknown key is an error.
-  virtual Status Set(const std::string& key, Value value) = 0;
+  // The attribute's value when it has one, zero values included; nullopt
+  // when it is null, unknown or not an attribute. Unlike Get, this tells an
+  // unset attribute from one set to "", 0 or false.
+  virtual std::optional<Value> GetOk(const std::string& key) const = 0;
+
+  // Writes an attribute into the new state; an unknown key or a value that
+  // does not fit the attribute's type is an error.
+  virtual Result Set(const std::string& key, Value value) = 0;
+  // Writes several attributes, in order; stops at the first failure.
+  Result SetAll(std::initializer_list<std::pair<std::string, Value>> values) {
+    for (const auto& [key, value] : values) {
+      if (auto r = Set(key, value); !r) return r;
+    }
+    return Ok();
+  }
 
   // An empty id means the object does not exist.
   virtual std::string Id() const = 0;

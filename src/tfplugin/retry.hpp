@@ -2,11 +2,20 @@
 // The first call is immediate; pauses start at 0.5 s and double up to 10 s.
 // When the timeout passes the last retryable error is returned. A stop of
 // the context ends the wait at once.
+//
+// Every way out of a step has the same type, so a step's return type is
+// deduced:
+//
+//   return tfplugin::Retry(ctx, timeout, [&] {
+//     auto task = client.Get(org, id);
+//     if (!task) return tfplugin::NonRetryableError("Error describing instance: " + task.error().Text());
+//     if (task->Status == "FINISHED") return tfplugin::RetryDone();
+//     return tfplugin::RetryableError("still in state " + task->Status.value_or(""));
+//   });
 #pragma once
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "tfplugin/context.hpp"
@@ -14,18 +23,44 @@
 
 namespace tfplugin {
 
-struct RetryError {
-  std::string message;
-  bool retryable = false;
+class [[nodiscard]] StepResult {
+ public:
+  enum class Kind { Done, Retry, Fail };
+
+  Kind kind() const { return kind_; }
+  bool done() const { return kind_ == Kind::Done; }
+  bool retryable() const { return kind_ == Kind::Retry; }
+  // The step's error (empty when done).
+  const Result& error() const& { return error_; }
+  Result error() && { return std::move(error_); }
+
+ private:
+  friend StepResult RetryDone();
+  friend StepResult RetryableError(std::string message);
+  friend StepResult NonRetryableError(Result failure);
+  StepResult(Kind kind, Result error) : kind_(kind), error_(std::move(error)) {}
+
+  Kind kind_;
+  Result error_;
 };
 
-inline RetryError RetryableError(std::string message) { return {std::move(message), true}; }
-inline RetryError NonRetryableError(std::string message) { return {std::move(message), false}; }
+// The step succeeded: the wait ends with success.
+StepResult RetryDone();
+// Not there yet: call again after the pause; this is the error returned if
+// the timeout passes first.
+StepResult RetryableError(std::string message);
+// The wait ends at once with this failure.
+StepResult NonRetryableError(Result failure);
+inline StepResult NonRetryableError(std::string message) { return NonRetryableError(Fail(std::move(message))); }
+// Ends the wait with the outcome of another handler (say a read after the
+// task finished): success when it succeeded, its diagnostics otherwise.
+inline StepResult RetryEndWith(Result outcome) {
+  return outcome ? RetryDone() : NonRetryableError(std::move(outcome));
+}
 
-// nullopt: the step succeeded.
-using RetryStep = std::function<std::optional<RetryError>()>;
+using RetryStep = std::function<StepResult()>;
 
-Status Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step);
+Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step);
 
 // The clock and the pause the retry helper uses; tests hand in fake ones.
 struct RetryClock {
@@ -36,7 +71,7 @@ struct RetryClock {
 
 // Retry on the given clock; Retry above uses the steady clock and the
 // context's stoppable sleep.
-Status Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step, const RetryClock& clock);
+Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step, const RetryClock& clock);
 
 // What a retry returns when the host's stop request ended the wait.
 inline constexpr const char* kRetryStoppedPrefix = "stopped by the host while waiting: ";

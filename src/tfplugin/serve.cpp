@@ -21,6 +21,7 @@
 #include "tfplugin/internal/provider_service.hpp"
 #include "tfplugin/internal/tls_certificate.hpp"
 #include "tfplugin/provider.hpp"
+#include "tfplugin/schema_validation.hpp"
 
 namespace tfplugin {
 
@@ -100,7 +101,12 @@ int Serve(const ProviderFactory& factory) {
 
   std::shared_ptr<internal::ProviderCore> core;
   try {
-    core = std::make_shared<internal::ProviderCore>(factory());
+    Provider provider = factory();
+    if (auto valid = ValidateProvider(provider); !valid) {
+      for (const auto& d : valid.diagnostics()) Log(LogLevel::Error, "invalid provider schema: " + d.summary);
+      return 1;
+    }
+    core = std::make_shared<internal::ProviderCore>(std::move(provider));
   } catch (const std::exception& e) {
     Log(LogLevel::Error, std::string("cannot build the provider: ") + e.what());
     return 1;

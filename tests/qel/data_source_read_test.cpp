@@ -54,9 +54,9 @@ TEST(OrgReadTest, IdIsTheConfiguredOrganisationAndAbsentNamesReadEmpty) {
   auto d = tfplugin::test::NewResourceData(resource, {}, {});
   tfplugin::Context ctx;
 
-  const auto status = dataSourceQelOrgRead(ctx, *d, service.Meta());
+  const auto status = resource.read(ctx, *d, service.Meta());
 
-  ASSERT_FALSE(status.has_value()) << status->message;
+  ASSERT_TRUE(status) << status.Message();
   EXPECT_EQ(d->Id(), "org-configured");
   const auto state = tfplugin::test::StateOf(*d);
   EXPECT_EQ(state.Get("display_name"), tfplugin::Value(""));
@@ -70,9 +70,9 @@ TEST(CustomerSubnetsReadTest, SubnetsWithoutAnIdAreLeftOut) {
   auto d = tfplugin::test::NewResourceData(resource, {}, {{"region", "US_WEST_2"}});
   tfplugin::Context ctx;
 
-  const auto status = dataSourceQelCustomerSubnetsRead(ctx, *d, service.Meta());
+  const auto status = resource.read(ctx, *d, service.Meta());
 
-  ASSERT_FALSE(status.has_value()) << status->message;
+  ASSERT_TRUE(status) << status.Message();
   const auto state = tfplugin::test::StateOf(*d);
   EXPECT_EQ(state.Get("ids"), tfplugin::Value(std::vector<std::string>{"subnet-1", "subnet-2"}));
   EXPECT_EQ(state.Get("customer_available_zones"), tfplugin::Value(std::vector<std::string>{"az-1"}));

@@ -22,13 +22,13 @@ TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
       sddc, {}, {{"host_instance_type", c.host_instance_type}, {"storage_capacity", c.storage_capacity}});
   tfplugin::Context ctx;
 
-  const tfplugin::Status status = sddc.customize_diff(ctx, *diff, {});
+  const tfplugin::Result status = sddc.customize_diff(ctx, *diff, {});
 
   if (c.expected_error == nullptr) {
-    EXPECT_FALSE(status.has_value()) << status->message;
+    EXPECT_TRUE(status) << status.Message();
   } else {
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->message, c.expected_error);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.Message(), c.expected_error);
   }
 }
 

@@ -16,14 +16,14 @@ Diagnostic ErrorDiagnostic(std::string summary) {
   return Diagnostic{.severity = Diagnostic::Severity::Error, .summary = std::move(summary)};
 }
 
-void AddStatus(Diagnostics& diags, const Status& status) {
-  if (status) diags.push_back(ErrorDiagnostic(status->message));
+void AddResult(Diagnostics& diags, Result result) {
+  for (auto& d : std::move(result).diagnostics()) diags.push_back(std::move(d));
 }
 
 // Handlers are the provider's code: whatever they throw ends as an error
 // of this call, never as a crash of the plugin.
 template <typename Call>
-Status Guarded(const char* what, Call&& call) {
+Result Guarded(const char* what, Call&& call) {
   try {
     return call();
   } catch (const std::exception& e) {
@@ -33,7 +33,7 @@ Status Guarded(const char* what, Call&& call) {
   }
 }
 
-Status RunHandler(const char* what, const CrudFunc& handler, Context& ctx, ResourceData& d, const std::any& meta) {
+Result RunHandler(const char* what, const CrudFunc& handler, Context& ctx, ResourceData& d, const std::any& meta) {
   if (!handler) return Ok();
   return Guarded(what, [&] { return handler(ctx, d, meta); });
 }
@@ -97,9 +97,9 @@ Diagnostics ProviderCore::Configure(const Value& config) {
   StateData data(provider_block_, std::nullopt, Value::Null(), values);
   Context ctx = NewContext();
   std::shared_ptr<const std::any> meta;
-  AddStatus(diags, Guarded("configure function", [&]() -> Status {
+  AddResult(diags, Guarded("configure function", [&]() -> Result {
               auto configured = provider_.configure(ctx, data);
-              if (!configured) return configured.error();
+              if (!configured) return Fail(configured.error().message);
               meta = std::make_shared<const std::any>(std::move(*configured));
               return Ok();
             }));
@@ -126,14 +126,14 @@ StateResult ProviderCore::ReadResource(const ResourceType& type, const Value& st
   Context ctx = NewContext();
   auto meta = Meta();
   StateResult result;
-  AddStatus(result.diags, RunHandler("read", type.resource.read, ctx, data, *meta));
+  AddResult(result.diags, RunHandler("read", type.resource.read, ctx, data, *meta));
   if (HasError(result.diags)) {
     result.state = state;  // the host keeps its prior state on an error
     return result;
   }
   // An empty id means the object is gone: the host forgets it.
   if (data.Id().empty()) return result;
-  result.state = NormalizeRead(*type.block, state, data.Current());
+  result.state = WithFixedDefaults(*type.block, NormalizeRead(*type.block, state, data.Current()));
   return result;
 }
 
@@ -149,7 +149,7 @@ PlanResult ProviderCore::PlanResourceChange(const ResourceType& type, const Valu
     PlannedDiff diff(type.block, prior, result.planned);
     Context ctx = NewContext();
     auto meta = Meta();
-    AddStatus(result.diags, Guarded("diff customiser", [&] { return type.resource.customize_diff(ctx, diff, *meta); }));
+    AddResult(result.diags, Guarded("diff customiser", [&] { return type.resource.customize_diff(ctx, diff, *meta); }));
   }
   return result;
 }
@@ -162,7 +162,7 @@ StateResult ProviderCore::ApplyResourceChange(const ResourceType& type, const Va
   if (planned.IsNull()) {  // destroy
     if (prior.IsNull()) return result;
     StateData data(type.block, TimeoutsOf(type), prior, prior);
-    AddStatus(result.diags, RunHandler("delete", type.resource.del, ctx, data, *meta));
+    AddResult(result.diags, RunHandler("delete", type.resource.del, ctx, data, *meta));
     // A failed delete leaves the object recorded as it was.
     if (HasError(result.diags)) result.state = prior;
     return result;
@@ -170,12 +170,19 @@ StateResult ProviderCore::ApplyResourceChange(const ResourceType& type, const Va
 
   const bool create = prior.IsNull();
   StateData data(type.block, TimeoutsOf(type), prior, planned);
-  AddStatus(result.diags, create ? RunHandler("create", type.resource.create, ctx, data, *meta)
+  AddResult(result.diags, create ? RunHandler("create", type.resource.create, ctx, data, *meta)
                                  : RunHandler("update", type.resource.update, ctx, data, *meta));
   // No id: nothing exists (a create that failed before it made anything,
   // or an object that vanished).
   if (data.Id().empty()) return result;
   const Value written = data.Current();
+  if (!create && HasError(result.diags)) {
+    // A failed update changed at most what the handler wrote: the rest of
+    // the object is as it was, so the next plan proposes the change again.
+    result.state = KeepPriorUnwritten(*type.block, prior, planned, written,
+                                      [&](const std::string& name) { return data.Written(name); });
+    return result;
+  }
   result.state = MergeApplied(*type.block, planned, written);
   if (!HasError(result.diags)) LogDroppedWrites(type, planned, written);
   return result;
@@ -199,7 +206,7 @@ StateResult ProviderCore::ReadDataSource(const ResourceType& type, const Value& 
   StateData data(type.block, std::nullopt, Value::Null(), planned);
   Context ctx = NewContext();
   auto meta = Meta();
-  AddStatus(result.diags, RunHandler("read", type.resource.read, ctx, data, *meta));
+  AddResult(result.diags, RunHandler("read", type.resource.read, ctx, data, *meta));
   if (HasError(result.diags)) return result;
   result.state = MergeApplied(*type.block, planned, data.Current());
   return result;

@@ -78,12 +78,34 @@ Value StateData::Lookup(const Value& object, const std::string& key) const {
 
 Value StateData::Get(const std::string& key) const { return Lookup(Current(), key); }
 
-Status StateData::Set(const std::string& key, Value value) {
+std::optional<Value> StateData::GetOk(const std::string& key) const {
+  auto steps = Split(key);
+  const Attribute* attr = block_->Find(steps.front());
+  if (!attr) return std::nullopt;
+  // Walk the raw values, so that a null or unknown step tells "unset".
+  Value v = current_.at(attr->name);
+  for (size_t i = 1; i < steps.size() && !v.IsNull() && v.IsKnown(); ++i) {
+    Value next;
+    if (v.kind() == Value::Kind::List) {
+      auto index = IndexOf(steps[i]);
+      if (!index || *index >= v.AsList().size()) return std::nullopt;
+      next = v.AsList()[*index];
+    } else {
+      next = v.Get(steps[i]);
+    }
+    v = std::move(next);
+  }
+  if (v.IsNull() || !v.IsKnown()) return std::nullopt;
+  return Lookup(Current(), key);
+}
+
+Result StateData::Set(const std::string& key, Value value) {
   const Attribute* attr = block_->Find(key);
   if (!attr || attr->name == kTimeoutsBlock) return Fail("cannot set \"" + key + "\": no such attribute");
   auto conformed = Conform(*attr, value);
   if (!conformed) return Fail("cannot set \"" + key + "\": " + conformed.error());
   current_[key] = std::move(*conformed);
+  written_.insert(key);
   return Ok();
 }
 
@@ -92,7 +114,10 @@ std::string StateData::Id() const {
   return it == current_.end() ? std::string() : it->second.AsString();
 }
 
-void StateData::SetId(std::string id) { current_[kIdAttribute] = Value(std::move(id)); }
+void StateData::SetId(std::string id) {
+  current_[kIdAttribute] = Value(std::move(id));
+  written_.insert(kIdAttribute);
+}
 
 bool StateData::HasChange(const std::string& key) const {
   auto [before, after] = GetChange(key);

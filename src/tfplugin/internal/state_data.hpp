@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tfplugin/internal/block.hpp"
@@ -18,7 +20,8 @@ class StateData final : public ResourceData {
   StateData(std::shared_ptr<const Block> block, std::optional<ResourceTimeouts> timeouts, Value prior, Value current);
 
   Value Get(const std::string& key) const override;
-  Status Set(const std::string& key, Value value) override;
+  std::optional<Value> GetOk(const std::string& key) const override;
+  Result Set(const std::string& key, Value value) override;
   std::string Id() const override;
   void SetId(std::string id) override;
   bool HasChange(const std::string& key) const override;
@@ -27,6 +30,8 @@ class StateData final : public ResourceData {
 
   // The current values as an object of the block.
   Value Current() const { return Value::Object(current_); }
+  // Whether the handler wrote the attribute (Set, or SetId for the id).
+  bool Written(const std::string& attribute) const { return written_.contains(attribute); }
 
  private:
   // The attribute value at a dotted key ("rule.0.port"), zero-filled;
@@ -37,6 +42,7 @@ class StateData final : public ResourceData {
   std::optional<ResourceTimeouts> timeouts_;
   Value prior_;
   ValueMap current_;
+  std::set<std::string> written_;
 };
 
 // What a diff customiser sees: the planned values against the prior ones.

@@ -55,4 +55,32 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
   return Value::Object(std::move(out));
 }
 
+Value WithFixedDefaults(const Block& block, const Value& state) {
+  if (state.IsNull()) return state;
+  ValueMap out = state.AsMap();
+  for (const auto& attr : block.attributes) {
+    if (attr.nesting != Nesting::None || !attr.decl.default_value) continue;
+    Value& v = out[attr.name];
+    if (v.IsNull()) v = *attr.decl.default_value;
+  }
+  return Value::Object(std::move(out));
+}
+
+Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& planned, const Value& written,
+                         const std::function<bool(const std::string&)>& was_written) {
+  ValueMap out;
+  for (const auto& attr : block.attributes) {
+    Value v;
+    if (attr.name == kIdAttribute || was_written(attr.name)) {
+      v = UnknownsAsNull(written.Get(attr.name));
+    } else if (attr.name == kTimeoutsBlock) {
+      v = UnknownsAsNull(planned.Get(attr.name));
+    } else {
+      v = prior.Get(attr.name);
+    }
+    out.emplace(attr.name, std::move(v));
+  }
+  return Value::Object(std::move(out));
+}
+
 }  // namespace tfplugin::internal

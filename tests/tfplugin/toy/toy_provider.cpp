@@ -41,7 +41,7 @@ Value RulesFromJson(const json& rules) {
   return Value::List(std::move(out));
 }
 
-Status Save(const Store& store, ResourceData& d) {
+Result Save(const Store& store, ResourceData& d) {
   json thing = {
       {"name", d.GetString("name")},
       {"size", d.GetInt("size")},
@@ -58,7 +58,7 @@ Status Save(const Store& store, ResourceData& d) {
   return Ok();
 }
 
-Status ReadThing(Context&, ResourceData& d, const std::any& meta) {
+Result ReadThing(Context&, ResourceData& d, const std::any& meta) {
   std::ifstream in(ThingFile(StoreOf(meta), d.Id()));
   if (!in) {
     d.SetId("");  // gone: the host forgets it
@@ -67,18 +67,18 @@ Status ReadThing(Context&, ResourceData& d, const std::any& meta) {
   json thing = json::parse(in, nullptr, false);
   if (thing.is_discarded()) return Fail("thing " + d.Id() + " is corrupt");
   for (const char* key : {"name", "region", "serial"}) {
-    if (auto s = d.Set(key, Value(thing.value(key, std::string())))) return s;
+    if (auto s = d.Set(key, Value(thing.value(key, std::string()))); !s) return s;
   }
-  if (auto s = d.Set("size", Value(thing.value("size", int64_t{0})))) return s;
-  if (auto s = d.Set("tags", Value(thing.value("tags", std::vector<std::string>{})))) return s;
+  if (auto s = d.Set("size", Value(thing.value("size", int64_t{0}))); !s) return s;
+  if (auto s = d.Set("tags", Value(thing.value("tags", std::vector<std::string>{}))); !s) return s;
   // Zero values read back into unset attributes must not show as changes.
-  if (auto s = d.Set("flavour", Value(thing.value("flavour", std::string())))) return s;
-  if (auto s = d.Set("note", Value(""))) return s;
+  if (auto s = d.Set("flavour", Value(thing.value("flavour", std::string()))); !s) return s;
+  if (auto s = d.Set("note", Value("")); !s) return s;
   ValueMap labels;
   if (thing.contains("labels")) {
     for (const auto& [k, v] : thing["labels"].items()) labels.emplace(k, Value(v.get<std::string>()));
   }
-  if (auto s = d.Set("labels", Value::Map(std::move(labels)))) return s;
+  if (auto s = d.Set("labels", Value::Map(std::move(labels))); !s) return s;
   return d.Set("rule", RulesFromJson(thing.value("rule", json::array())));
 }
 
@@ -89,34 +89,34 @@ std::string NewId(const std::string& name) {
   return name + "-" + std::to_string(random() % 1000000);
 }
 
-Status CreateThing(Context& ctx, ResourceData& d, const std::any& meta) {
+Result CreateThing(Context& ctx, ResourceData& d, const std::any& meta) {
   const Store& store = StoreOf(meta);
   d.SetId(NewId(d.GetString("name")));
-  if (auto s = Save(store, d)) return s;
+  if (auto s = Save(store, d); !s) return s;
   if (d.GetBool("fail_create")) return Fail("toy create failed after the id was set");
   if (d.GetInt("wait_seconds") > 0) {
     std::ofstream(store.dir / "waiting") << d.Id();
     // Never finishes: ends at the create timeout, or at once on a stop.
     auto waited = Retry(ctx, d.Timeout(TimeoutKind::Create),
-                        [] { return std::optional<RetryError>(RetryableError("thing still provisioning")); });
-    if (waited) return waited;
+                        [] { return RetryableError("thing still provisioning"); });
+    if (!waited) return waited;
   }
   return ReadThing(ctx, d, meta);
 }
 
-Status UpdateThing(Context& ctx, ResourceData& d, const std::any& meta) {
-  if (auto s = Save(StoreOf(meta), d)) return s;
+Result UpdateThing(Context& ctx, ResourceData& d, const std::any& meta) {
+  if (auto s = Save(StoreOf(meta), d); !s) return s;
   return ReadThing(ctx, d, meta);
 }
 
-Status DeleteThing(Context&, ResourceData& d, const std::any& meta) {
+Result DeleteThing(Context&, ResourceData& d, const std::any& meta) {
   std::error_code ec;
   fs::remove(ThingFile(StoreOf(meta), d.Id()), ec);
   if (ec) return Fail("cannot delete thing " + d.Id() + ": " + ec.message());
   return Ok();
 }
 
-Status CheckFlavour(Context&, const ResourceDiff& diff, const std::any&) {
+Result CheckFlavour(Context&, const ResourceDiff& diff, const std::any&) {
   if (diff.Get("flavour").AsString() == "large" && diff.Get("size").AsInt() < 2) {
     return Fail("a large thing needs size 2 or more");
   }
@@ -154,7 +154,7 @@ Resource Thing() {
   return r;
 }
 
-Status LookupThing(Context&, ResourceData& d, const std::any& meta) {
+Result LookupThing(Context&, ResourceData& d, const std::any& meta) {
   const Store& store = StoreOf(meta);
   for (const auto& entry : fs::directory_iterator(store.dir)) {
     if (entry.path().extension() != ".json") continue;
@@ -162,7 +162,7 @@ Status LookupThing(Context&, ResourceData& d, const std::any& meta) {
     json thing = json::parse(in, nullptr, false);
     if (thing.is_discarded() || thing.value("name", "") != d.GetString("name")) continue;
     d.SetId(entry.path().stem().string());
-    if (auto s = d.Set("region", Value(thing.value("region", std::string())))) return s;
+    if (auto s = d.Set("region", Value(thing.value("region", std::string()))); !s) return s;
     return d.Set("serial", Value(thing.value("serial", std::string())));
   }
   return Fail("no thing named " + d.GetString("name"));

@@ -62,7 +62,7 @@ Value PlannedCreate(Harness& h) {
 
 TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) {
   Harness h([](Harness& h) {
-    h.thing.create = [](Context&, ResourceData& d, const std::any&) -> Status {
+    h.thing.create = [](Context&, ResourceData& d, const std::any&) -> Result {
       d.SetId("t-1");
       (void)d.Set("serial", Value("S-1"));
       (void)d.Set("name", Value("renamed by the service"));  // planned: must not change
@@ -88,7 +88,7 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
 TEST(Apply, AFailedCreateKeepsWhatItMadeOnlyWhenItSetTheId) {
   for (bool set_id : {true, false}) {
     Harness h([set_id](Harness& h) {
-      h.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Status {
+      h.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Result {
         if (set_id) d.SetId("t-1");
         return Fail("Expected instance to be created but was in state FAILED");
       };
@@ -121,10 +121,21 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
   ValueMap renamed_map = prior.AsMap();
   renamed_map["name"] = Value("m");
   const Value renamed = Value::Object(renamed_map);
+  ValueMap resized_map = prior.AsMap();
+  resized_map["size"] = Value(5);
+  const Value resized_only = Value::Object(resized_map);
   Case cases[] = {
       {"update succeeds", false, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, renamed},
+      // A failed update keeps the prior values: the next plan proposes the
+      // rename again instead of believing it happened.
       {"update fails", false, [](Context&, ResourceData&, const std::any&) { return Fail("rename rejected"); }, true,
-       renamed},
+       prior},
+      {"update fails after writing one attribute", false,
+       [](Context&, ResourceData& d, const std::any&) {
+         if (auto r = d.Set("size", Value(5)); !r) return r;
+         return Fail("rename rejected");
+       },
+       true, resized_only},
       {"update finds the object gone", false,
        [](Context&, ResourceData& d, const std::any&) { d.SetId(""); return Ok(); }, false, std::nullopt},
       {"delete succeeds", true, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, std::nullopt},
@@ -144,7 +155,7 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
 
 TEST(Read, KeepsNullsForZeroValuesAndForgetsAVanishedObject) {
   Harness h([](Harness& h) {
-    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Status {
+    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
       if (d.Id() == "gone") {
         d.SetId("");
         return Ok();
@@ -192,7 +203,7 @@ TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
 TEST(Configure, HandsItsResultToEveryHandlerAndReportsMissingOrFailingConfiguration) {
   std::string seen;
   Harness h([&](Harness& h) {
-    h.look.read = [&](Context&, ResourceData& d, const std::any& meta) -> Status {
+    h.look.read = [&](Context&, ResourceData& d, const std::any& meta) -> Result {
       seen = std::any_cast<const Meta&>(meta).token;
       d.SetId("l");
       return d.Set("answer", Value("42 for " + d.GetString("query")));
@@ -228,7 +239,7 @@ TEST(Configure, IsNotCalledWhenARequiredValueIsMissingEverywhere) {
 TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
   int calls = 0;
   Harness h([&](Harness& h) {
-    h.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Status {
+    h.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
       ++calls;
       if (diff.Get("size").AsInt() == 1 && diff.Get("region").AsString() == "eu") {
         return Fail("storage_capacity is required for host_instance_type \"R5_METAL\"");
@@ -251,7 +262,7 @@ TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
 
 TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
   Harness h([](Harness& h) {
-    h.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Status {
+    h.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Result {
       d.SetId("t-1");
       (void)std::any_cast<const Meta&>(meta);  // never configured: throws
       return Ok();
@@ -267,12 +278,12 @@ TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
 TEST(Stop, EndsEveryRunningWaitAndEveryLaterOne) {
   std::atomic<int> waiting = 0;
   Harness h([&](Harness& h) {
-    h.thing.create = [&](Context& ctx, ResourceData& d, const std::any&) -> Status {
+    h.thing.create = [&](Context& ctx, ResourceData& d, const std::any&) -> Result {
       d.SetId("t");
       bool first = true;
       return Retry(ctx, std::chrono::hours(1), [&] {
         if (std::exchange(first, false)) ++waiting;  // counted once it waits
-        return std::optional<RetryError>(RetryableError("provisioning"));
+        return RetryableError("provisioning");
       });
     };
   });

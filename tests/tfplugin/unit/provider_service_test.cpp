@@ -22,7 +22,7 @@ struct Service {
     thing.schema = fixtures::ThingSchema();
     thing.timeouts = fixtures::ThingTimeouts();
     thing.import_passthrough = true;
-    thing.create = [](Context&, ResourceData& d, const std::any&) -> Status {
+    thing.create = [](Context&, ResourceData& d, const std::any&) -> Result {
       d.SetId("t-1");
       return d.Set("serial", Value("S-1"));
     };

@@ -37,12 +37,12 @@ TEST(Retry, CallsAtOnceThenPausesDoublingUpToTenSecondsAndEndsWithTheLastError) 
   FakeClock clock;
   int n = 0;
   Context ctx;
-  Status s = Retry(ctx, 60s, [&] {
+  Result s = Retry(ctx, 60s, [&] {
     clock.calls.push_back(clock.Elapsed());
-    return std::optional<RetryError>(RetryableError("still at " + std::to_string(++n)));
+    return RetryableError("still at " + std::to_string(++n));
   }, clock.Clock());
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->message, "still at " + std::to_string(n));
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.Message(), "still at " + std::to_string(n));
   EXPECT_EQ(clock.pauses, (std::vector<long long>{500, 1000, 2000, 4000, 8000, 10000, 10000, 10000, 10000, 4500}));
   EXPECT_EQ(clock.calls.front(), 0);
   EXPECT_EQ(clock.calls.back(), 60'000);  // one last look at the deadline
@@ -51,23 +51,38 @@ TEST(Retry, CallsAtOnceThenPausesDoublingUpToTenSecondsAndEndsWithTheLastError) 
 TEST(Retry, EndsAtTheFirstSuccessOrNonRetryableError) {
   struct Case {
     const char* what;
-    std::vector<std::optional<RetryError>> results;
-    Status expected;
+    std::vector<StepResult> results;
+    std::string expected_error;  // empty: success
     size_t calls;
   } cases[] = {
-      {"succeeds at once", {std::nullopt}, Ok(), 1},
-      {"succeeds on the third call", {RetryableError("a"), RetryableError("b"), std::nullopt}, Ok(), 3},
-      {"fails for good", {RetryableError("a"), NonRetryableError("broken")}, Fail("broken"), 2},
+      {"succeeds at once", {RetryDone()}, "", 1},
+      {"succeeds on the third call", {RetryableError("a"), RetryableError("b"), RetryDone()}, "", 3},
+      {"fails for good", {RetryableError("a"), NonRetryableError("broken")}, "broken", 2},
+      {"ends with another handler's failure", {RetryableError("a"), RetryEndWith(Fail("read failed"))}, "read failed", 2},
+      {"ends with another handler's success", {RetryableError("a"), RetryEndWith(Ok())}, "", 2},
+      {"a failure without an error still fails", {NonRetryableError(Ok())},
+       "the wait ended with an error that carried no message", 1},
   };
   for (const auto& c : cases) {
     FakeClock clock;
     size_t calls = 0;
     Context ctx;
-    Status s = Retry(ctx, 1h, [&] { return c.results[calls++]; }, clock.Clock());
-    EXPECT_EQ(s.has_value(), c.expected.has_value()) << c.what;
-    if (s && c.expected) EXPECT_EQ(s->message, c.expected->message) << c.what;
+    Result s = Retry(ctx, 1h, [&] { return c.results[calls++]; }, clock.Clock());
+    EXPECT_EQ(s.ok(), c.expected_error.empty()) << c.what;
+    EXPECT_EQ(s.Message(), c.expected_error) << c.what;
     EXPECT_EQ(calls, c.calls) << c.what;
   }
+}
+
+TEST(Retry, AFailureKeepsEveryDiagnosticOfTheStep) {
+  Context ctx;
+  FakeClock clock;
+  Result two = Fail("first", "in detail");
+  two.Append(FailAt({"num_host"}, "second"));
+  Result s = Retry(ctx, 1h, [&] { return NonRetryableError(two); }, clock.Clock());
+  ASSERT_EQ(s.diagnostics().size(), 2u);
+  EXPECT_EQ(s.Message(), "first: in detail");
+  EXPECT_EQ(s.diagnostics()[1].attribute_path, std::vector<std::string>{"num_host"});
 }
 
 TEST(Retry, AStopEndsTheWaitAtOnce) {
@@ -78,18 +93,18 @@ TEST(Retry, AStopEndsTheWaitAtOnce) {
     if (clock.pauses.size() == 2) signal->Stop();
   };
   int calls = 0;
-  Status s = Retry(ctx, 1h, [&] {
+  Result s = Retry(ctx, 1h, [&] {
     ++calls;
-    return std::optional<RetryError>(RetryableError("provisioning"));
+    return RetryableError("provisioning");
   }, clock.Clock());
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->message, "stopped by the host while waiting: provisioning");
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.Message(), "stopped by the host while waiting: provisioning");
   EXPECT_EQ(calls, 2);
 
   // Once stopped, a new wait does not even start.
   calls = 0;
-  Status again = Retry(ctx, 1h, [&] { ++calls; return std::optional<RetryError>(); }, clock.Clock());
-  EXPECT_TRUE(again);
+  Result again = Retry(ctx, 1h, [&] { ++calls; return RetryDone(); }, clock.Clock());
+  EXPECT_FALSE(again);
   EXPECT_EQ(calls, 0);
 }
 

@@ -63,13 +63,13 @@ TEST(StateDataSet, ConvertsToTheAttributesTypeAndRefusesWhatDoesNotFit) {
        "cannot set \"rule\": element 0: unknown attribute \"colour\""},
   };
   for (const auto& c : cases) {
-    Status s = d.Set(c.key, c.value);
+    Result s = d.Set(c.key, c.value);
     if (c.stored) {
-      EXPECT_FALSE(s) << c.key << ": " << s->message;
+      EXPECT_TRUE(s) << c.key << ": " << s.Message();
       EXPECT_EQ(d.Current().Get(c.key), *c.stored) << c.key;
     } else {
-      ASSERT_TRUE(s) << c.key;
-      EXPECT_EQ(s->message, c.error);
+      ASSERT_FALSE(s) << c.key;
+      EXPECT_EQ(s.Message(), c.error);
     }
   }
   d.SetId("t-9");

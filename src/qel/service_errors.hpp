@@ -1,0 +1,11 @@
+// The standard error identifiers the handlers tell service failures apart
+// by: a client's CallError text is the identifier of its standard error.
+#pragma once
+
+namespace qel {
+
+inline constexpr const char* kErrNotFound = "com.zandor.plix.std.errors.not_found";
+inline constexpr const char* kErrInvalidRequest = "com.zandor.plix.std.errors.invalid_request";
+inline constexpr const char* kErrUnauthenticated = "com.zandor.plix.std.errors.unauthenticated";
+
+}  // namespace qel
