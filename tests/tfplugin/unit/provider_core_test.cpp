@@ -187,6 +187,44 @@ TEST(Read, KeepsNullsForZeroValuesAndForgetsAVanishedObject) {
   EXPECT_EQ(failed.state, Value::Object(broken));
 }
 
+TEST(Read, AfterAnImportFixedDefaultsFillWhatTheReadLeftNullAndWhatItWroteWins) {
+  Harness h([](Harness& h) {
+    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
+      // Only what state lacks is filled from the service, as an import needs.
+      if (!d.GetOk("name")) {
+        if (auto r = d.Set("name", Value("from-service")); !r) return r;
+      }
+      if (!d.GetOk("size")) {
+        if (auto r = d.Set("size", Value(3)); !r) return r;
+      }
+      return Ok();
+    };
+  });
+  auto imported = h.core->ImportResourceState(h.Thing(), "t-7");
+  ASSERT_TRUE(imported.diags.empty());
+  auto read = h.core->ReadResource(h.Thing(), imported.state);
+  ASSERT_TRUE(read.diags.empty());
+  EXPECT_EQ(read.state.Get("name"), Value("from-service"));
+  EXPECT_EQ(read.state.Get("size"), Value(3)) << "a reported value wins over the default";
+  EXPECT_TRUE(read.state.Get("note").IsNull()) << "no default, nothing reported";
+  EXPECT_TRUE(read.state.Get("zone").IsNull()) << "environment defaults are the configuration's, not state's";
+
+  // A normal refresh leaves configured values alone.
+  auto refreshed = h.core->ReadResource(h.Thing(), Existing());
+  ASSERT_TRUE(refreshed.diags.empty());
+  EXPECT_EQ(refreshed.state.Get("name"), Existing().Get("name"));
+}
+
+TEST(Read, AfterAnImportAnAttributeWithADefaultTakesIt) {
+  Harness h([](Harness& h) {
+    h.thing.read = [](Context&, ResourceData&, const std::any&) -> Result { return Ok(); };
+  });
+  auto imported = h.core->ImportResourceState(h.Thing(), "t-8");
+  auto read = h.core->ReadResource(h.Thing(), imported.state);
+  ASSERT_TRUE(read.diags.empty());
+  EXPECT_EQ(read.state.Get("size"), Value(1));
+}
+
 TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
   Harness h;
   auto imported = h.core->ImportResourceState(h.Thing(), "sddc-42");

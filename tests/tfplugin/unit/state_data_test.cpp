@@ -39,6 +39,30 @@ TEST(StateDataGet, ReadsNullAndUnknownAsTheTypesZeroValue) {
   EXPECT_EQ(d.Id(), "");
 }
 
+TEST(StateDataGetOk, TellsUnsetFromZero) {
+  StateData d = Data(Value::Null(), ThingConfig({{"note", Value("")},
+                                                 {"size", Value(0)},
+                                                 {"enabled", Value(false)},
+                                                 {"serial", Value::Unknown()},
+                                                 {"rule", Value::List({Obj({{"port", Value(80)}})})}}));
+  struct Case {
+    const char* key;
+    std::optional<Value> expected;  // nullopt: unset
+  } cases[] = {
+      {"note", Value("")},       // set to the zero value
+      {"size", Value(0)},
+      {"enabled", Value(false)},
+      {"zone", std::nullopt},    // null
+      {"serial", std::nullopt},  // unknown until apply
+      {"rule.0.port", Value(80)},
+      {"rule.0.proto", std::nullopt},
+      {"rule.3.port", std::nullopt},  // no such element
+      {"no_such_attribute", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(d.GetOk(c.key), c.expected) << c.key;
+}
+
+
 TEST(StateDataSet, ConvertsToTheAttributesTypeAndRefusesWhatDoesNotFit) {
   StateData d = Data(Value::Null(), ThingConfig({}));
   struct Case {
