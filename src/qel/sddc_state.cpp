@@ -1,5 +1,7 @@
 #include "qel/sddc_state.hpp"
 
+#include "qel/resource_qel_sddc.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -41,6 +43,22 @@ std::optional<std::string> hostInstanceType(const model::AwsSddcResourceConfig& 
   return std::nullopt;
 }
 
+// The `storage_capacity` label whose number is the storage each host of the
+// SDDC's first cluster reports, when it is exactly one of the numbers the
+// labels send; none otherwise (hosts of a fixed size, such as "I3_METAL").
+std::optional<std::string> storageCapacityLabel(const model::AwsSddcResourceConfig& rc) {
+  if (rc.Clusters.empty()) return std::nullopt;
+  const auto& cluster = rc.Clusters.front();
+  const auto hosts = static_cast<std::int64_t>(cluster.HyxHostList.size());
+  if (hosts == 0 || !cluster.ClusterCapacity || !cluster.ClusterCapacity->StorageCapacityGib) return std::nullopt;
+  const std::int64_t total = *cluster.ClusterCapacity->StorageCapacityGib;
+  if (total % hosts != 0) return std::nullopt;
+  for (const auto& [label, number] : storageCapacityTable()) {
+    if (number == total / hosts) return label;
+  }
+  return std::nullopt;
+}
+
 Value accountLinks(const std::vector<model::SddcLinkConfig>& links) {
   tfplugin::ValueList blocks;
   for (const auto& link : links) {
@@ -52,10 +70,17 @@ Value accountLinks(const std::vector<model::SddcLinkConfig>& links) {
   return Value::List(std::move(blocks));
 }
 
+// True where the state holds a value; blocks, never null to the host, count
+// as unset when there are none.
+bool hasValue(const tfplugin::ResourceData& d, const std::string& key) {
+  const auto value = d.GetOk(key);
+  return value && !(value->kind() == Value::Kind::List && value->AsList().empty());
+}
+
 // Writes `value` where the state has none; empty texts and absent values
 // write nothing.
 tfplugin::Result fillUnset(tfplugin::ResourceData& d, const std::string& key, const std::optional<Value>& value) {
-  if (!value || value->IsNull() || d.GetOk(key)) return tfplugin::Ok();
+  if (!value || value->IsNull() || hasValue(d, key)) return tfplugin::Ok();
   if (value->kind() == Value::Kind::String && value->AsString().empty()) return tfplugin::Ok();
   return d.Set(key, *value);
 }
@@ -107,6 +132,7 @@ tfplugin::Result fillImportedSddcAttributes(tfplugin::ResourceData& d, const mod
                                   {"skip_creating_vxlan", skipVxlan},
                                   {"vpc_cidr", rc.VpcInfo ? text(rc.VpcInfo->VpcCidr) : std::nullopt},
                                   {"host_instance_type", text(hostInstanceType(rc))},
+                                  {"storage_capacity", text(storageCapacityLabel(rc))},
                                   {"account_link_sddc_config", links},
                               });
   }

@@ -20,7 +20,8 @@ bool isImportedSddcState(const tfplugin::ResourceData& d);
 // After an import: the configurable attributes the record tells, each only
 // where the state holds no value (name, hosts, region, provider, deployment
 // type, SSO domain, VPC CIDR, VXLAN subnet, VXLAN choice, host instance
-// type, account links). `storage_capacity`, `sddc_template_id` and
+// type, account links, and the storage capacity when the storage each host
+// reports is exactly one of the capacities' numbers). `sddc_template_id` and
 // `delay_account_link` are not in the record and stay unset (the last one
 // then takes its default).
 tfplugin::Result fillImportedSddcAttributes(tfplugin::ResourceData& d, const services::model::Sddc& sddc);

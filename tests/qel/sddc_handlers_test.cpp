@@ -92,7 +92,9 @@ json DeployedSddc() {
           {"hqz_url", "https://hqz.example/"}, {"cloud_username", "cloudadmin@corp.example"},
           {"cloud_password", "s3cret"}, {"grix_api_public_endpoint_url", "https://proxy.example/sks-grixt-manager"},
           {"hyx_hosts", json::array({host, host, host})},
-          {"clusters", json::array({{{"cluster_id", "c-1"}, {"hyx_host_info", {{"instance_type", "r5.metal"}}}}})},
+          {"clusters", json::array({{{"cluster_id", "c-1"}, {"hyx_host_info", {{"instance_type", "r5.metal"}}},
+                                     {"hyx_host_list", json::array({host, host, host})},
+                                     {"cluster_capacity", {{"storage_capacity_gib", 3 * 25005}}}}})},
           {"account_link_sddc_config",
            json::array({{{"customer_subnet_ids", {"subnet-1"}}, {"connected_account_id", "acct-1"}}})},
       }},
@@ -148,10 +150,24 @@ TEST(SddcReadTest, AfterAnImportFillsWhatTheRecordTells) {
   EXPECT_EQ(link.Get("customer_subnet_ids"), Value(std::vector<std::string>{"subnet-1"}));
   EXPECT_EQ(link.Get("connected_account_id"), Value("acct-1"));
   EXPECT_EQ(after.Get("cloud_password"), Value("s3cret"));
+  EXPECT_EQ(after.Get("storage_capacity"), Value("25TB"));  // 25005 per host
   // Not in the record: left for the defaults or unset.
-  EXPECT_TRUE(after.Get("storage_capacity").IsNull());
   EXPECT_TRUE(after.Get("sddc_template_id").IsNull());
   EXPECT_TRUE(after.Get("delay_account_link").IsNull());
+}
+
+TEST(SddcReadTest, ImportLeavesStorageUnsetWhenThePerHostFigureIsNoCapacity) {
+  json record = DeployedSddc();
+  // 10370 per host (fixed-size hosts), and a total that does not divide.
+  for (std::int64_t total : {3 * 10370, 3 * 25005 + 1}) {
+    record["resource_config"]["clusters"][0]["cluster_capacity"]["storage_capacity_gib"] = total;
+    Service service(record);
+    const auto resource = resourceSddc();
+    auto d = tfplugin::test::NewResourceData(resource, {{"id", "sddc-1"}}, {{"id", "sddc-1"}});
+    tfplugin::Context ctx;
+    ASSERT_TRUE(resource.read(ctx, *d, service.Meta()));
+    EXPECT_TRUE(tfplugin::test::StateOf(*d).Get("storage_capacity").IsNull()) << total;
+  }
 }
 
 TEST(SddcReadTest, RecordWithoutStateOrResourceConfigKeepsTheSddc) {
