@@ -193,7 +193,7 @@ TEST(SiteRecoveryPauseTest, StopDuringThePauseEndsTheUpdateAtOnce) {
   // Not a speed target: the pause would otherwise last 15 minutes.
   EXPECT_LT(took, 1min);
   EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off"}));
-  EXPECT_EQ(d->Id(), "") << "site recovery is off: the host must forget it";
+  EXPECT_EQ(d->Id(), "") << "site recovery is off: the handler reports no object";
 }
 
 class SiteRecoveryCreateTest : public ::testing::Test {
