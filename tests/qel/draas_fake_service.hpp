@@ -68,6 +68,9 @@ class FakeDraasService {
     routes_[route] = Route{std::move(replies), 0};
   }
 
+  // From the next exchange on, the console refuses the refresh token.
+  void RefuseTokens() { refuseTokens_ = true; }
+
   std::vector<Call> Calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -94,6 +97,11 @@ class FakeDraasService {
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
     if (req.path == kTokenPath) {
+      if (refuseTokens_) {
+        res.status = 400;
+        res.set_content("invalid_grant", "text/plain");
+        return;
+      }
       res.set_content(R"({"access_token":"token-)" + std::to_string(++issued_) + R"("})", "application/json");
       return;
     }
@@ -114,6 +122,7 @@ class FakeDraasService {
   }
 
   std::atomic<int> issued_{0};
+  std::atomic<bool> refuseTokens_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::vector<Call> calls_;

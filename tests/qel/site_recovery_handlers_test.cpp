@@ -244,6 +244,20 @@ TEST_F(SiteRecoveryCreateTest, RenewsTheTokenOnUnauthenticatedAndPollsWithTheNew
   EXPECT_EQ(calls[3].token, "token-2");
 }
 
+TEST_F(SiteRecoveryCreateTest, AFailedRenewalEndsTheWait) {
+  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service.On("GET " + kTasks + "t-on", {testing::kUnauthenticated});
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+  const auto meta = service.Meta();
+  service.RefuseTokens();
+
+  const auto status = resource.create(ctx, *d, meta);
+
+  EXPECT_TRUE(status.Message().starts_with("Error authenticating in DALO: ")) << status.Message();
+  EXPECT_EQ(service.Calls().size(), 2u) << "no poll after the failed renewal";
+  EXPECT_EQ(d->Id(), "sddc-1");
+}
+
 TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
   struct Case {
     const char* name;
