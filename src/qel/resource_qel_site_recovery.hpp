@@ -3,8 +3,10 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 
 #include "qel/handler.hpp"
+#include "tfplugin/retry.hpp"
 
 namespace qel {
 
@@ -17,7 +19,15 @@ inline constexpr const char* kWabeExtensionKeySuffixDescription =
     "., - characters only. The suffix is appended to com.zandor.hqzDr- to form the full extension key. ";
 inline constexpr const char* kSddcIdDescription = "SDDC identifier";
 
+// What an update that changes the suffix waits between deactivating and
+// activating site recovery again. Fixed: nothing shortens it.
+inline constexpr std::chrono::minutes kReactivationPause{15};
+
+// The resource as the provider registers it, waiting on the steady clock.
 tfplugin::Resource resourceSiteRecovery();
+// The same, its waits and the update's pause on `clock` (tests); the clock
+// must outlive the resource.
+tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock);
 
 tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);

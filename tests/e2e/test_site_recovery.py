@@ -1,0 +1,200 @@
+"""`qel_site_recovery` and `qel_wabe_node` through the real host against
+qel-sim: activation with and without a suffix, both node maps, nodes added
+and removed, clean plans after apply, destroy order, a token that expires
+during activation, a failed activation task, site recovery switched off
+behind the host's back, import, and a Ctrl-C during the update's pause.
+
+The SDDC each test works on is made through the simulator's API, so these
+tests do not depend on the `qel_sddc` resource."""
+
+import itertools
+import time
+
+import pytest
+
+from site_recovery_support import (InterruptibleRun, ServiceSim, plan_is_clean, site_recovery_block, state_of,
+                                   wabe_node_block, wait_until)
+
+_names = itertools.count(1)
+
+
+@pytest.fixture(scope="module")
+def sim(tmp_path_factory):
+    # Tasks end at the first poll: no test waits for simulated work.
+    server = ServiceSim(tmp_path_factory.mktemp("sim"), "--task-seconds", "0")
+    yield server
+    server.stop()
+
+
+@pytest.fixture
+def sddc_id(sim):
+    return sim.create_sddc(f"sr-e2e-{next(_names)}")
+
+
+@pytest.fixture
+def faults(sim):
+    yield lambda body: sim.admin("POST", "/_sim/faults", body)
+    sim.admin("DELETE", "/_sim/faults")
+
+
+def apply_ok(workspace, *args):
+    result = workspace.apply(*args)
+    assert result.returncode == 0, str(result)
+    return result
+
+
+def activations(sim, sddc_id):
+    return [body for method, path, _, body in sim.draas_requests(sddc_id)
+            if method == "POST" and path.endswith("/site-recovery")]
+
+
+@pytest.mark.parametrize("suffix,wabe_host", [(None, "wabe-main.qel.local"), ("dr1", "wabe-dr1.qel.local")],
+                         ids=["without_suffix", "with_suffix"])
+def test_activation_reads_both_maps_and_plans_clean(configured, sim, sddc_id, suffix, wabe_host):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id, suffix))
+
+    apply_ok(workspace)
+
+    # The suffix is always sent, the empty one too.
+    assert activations(sim, sddc_id) == [{"wabe_extension_key_suffix": suffix or ""}]
+    values = state_of(workspace)["qel_site_recovery.x"]
+    assert values["id"] == sddc_id
+    assert values["site_recovery_state"] == "ACTIVATED"
+    assert values["user_name"] == "sim-user@qel.example"
+    assert values["wabe_node"]["host_name"] == wabe_host
+    assert set(values["wabe_node"]) == {"id", "ip_address", "host_name", "state", "type", "vm_moref_id"}
+    assert values["wabe_node"]["type"] == "WABE"
+    assert values["jpq_node"]["hostname"] == "jpq-1.qel.local"
+    assert set(values["jpq_node"]) == {"id", "ip_address", "hostname", "state", "type", "vm_moref_id"}
+    assert values["jpq_node"]["type"] == "JPQ"
+    clean, result = plan_is_clean(workspace)
+    assert clean, str(result)
+
+
+def test_node_added_removed_and_destroy_in_dependency_order(configured, sim, sddc_id):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id), wabe_node_block("n2"))
+    apply_ok(workspace)
+
+    state = state_of(workspace)
+    node = state["qel_wabe_node.n"]
+    assert node["wabe_instance"]["host_name"] == "wabe-n2.qel.local"
+    assert node["id"] == node["wabe_instance"]["id"]
+    # The site recovery's own node is still the first one with a hyphen.
+    assert state["qel_site_recovery.x"]["wabe_node"]["host_name"] == "wabe-main.qel.local"
+    assert sim.wabe_nodes(sddc_id) == ["wabe-main.qel.local", "wabe-n2.qel.local"]
+    clean, result = plan_is_clean(workspace)
+    assert clean, str(result)
+
+    # A second node, then the first one removed again.
+    workspace.write_config(provider, site_recovery_block(sddc_id), wabe_node_block("n2"),
+                           wabe_node_block("n3", name="m"))
+    apply_ok(workspace)
+    workspace.write_config(provider, site_recovery_block(sddc_id), wabe_node_block("n3", name="m"))
+    apply_ok(workspace)
+    assert sim.wabe_nodes(sddc_id) == ["wabe-main.qel.local", "wabe-n3.qel.local"]
+    removals = [path for method, path, _, _ in sim.draas_requests(sddc_id) if method == "DELETE"]
+    assert removals == [f"/sddcs/{sddc_id}/site-recovery/wabe-nodes/{node['id']}"]
+    clean, result = plan_is_clean(workspace)
+    assert clean, str(result)
+
+    since = len(sim.requests())
+    result = workspace.run("destroy", "-no-color", "-input=false", "-auto-approve")
+    assert result.returncode == 0, str(result)
+    deletes = [path for method, path, _, _ in sim.draas_requests(sddc_id, since) if method == "DELETE"]
+    assert len(deletes) == 2 and "/wabe-nodes/" in deletes[0] and deletes[1].endswith("/site-recovery"), deletes
+    assert state_of(workspace) == {}
+
+
+def test_token_expired_during_activation_is_renewed(configured, sim, sddc_id, faults):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id))
+    # The first task poll meets an expired token.
+    faults({"request_faults": [{"method": "GET", "path": "/qel/draas/api/orgs/*/tasks/*", "status": 401,
+                                "count": 1}]})
+    since = len(sim.requests())
+
+    apply_ok(workspace)
+
+    polls = [status for method, path, status, _ in sim.draas_requests(sddc_id, since) if "/tasks/" in path]
+    assert polls[:2] == [401, 200], polls
+    assert state_of(workspace)["qel_site_recovery.x"]["site_recovery_state"] == "ACTIVATED"
+
+
+def test_failed_activation_task_fails_the_apply(configured, sim, sddc_id, faults):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id))
+    faults({"fail_tasks": 1, "fail_task_types": ["SITE-RECOVERY-ACTIVATE"]})
+
+    result = workspace.apply()
+
+    assert result.returncode != 0
+    assert "Expected instance to be created but was in state FAILED" in result.output, str(result)
+    # The id was set before the wait: the host keeps the object, tainted.
+    listed = workspace.run("state", "list")
+    assert listed.stdout.split() == ["qel_site_recovery.x"], str(listed)
+    plan = workspace.plan()
+    assert "is tainted, so it must be replaced" in plan.output, str(plan)
+
+
+def test_switched_off_outside_the_refresh_fails_until_removed_from_state(configured, sim, sddc_id):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id))
+    apply_ok(workspace)
+
+    sim.deactivate_site_recovery(sddc_id)
+    result = workspace.plan()
+
+    assert result.returncode != 0
+    assert f"Site recovery for SDDC with ID {sddc_id} not found" in result.output, str(result)
+    # The handler cleared the id, but a failed refresh leaves the host's state
+    # as it was; the documented way out is to remove the object from state.
+    removed = workspace.run("state", "rm", "qel_site_recovery.x")
+    assert removed.returncode == 0, str(removed)
+    plan = workspace.plan()
+    assert plan.returncode == 0 and "1 to add" in plan.output, str(plan)
+
+
+def test_import_by_sddc_id_plans_clean(configured, sim, sddc_id):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id))
+    apply_ok(workspace)
+    assert workspace.run("state", "rm", "qel_site_recovery.x").returncode == 0
+
+    imported = workspace.run("import", "-no-color", "-input=false", "qel_site_recovery.x", sddc_id)
+
+    assert imported.returncode == 0, str(imported)
+    values = state_of(workspace)["qel_site_recovery.x"]
+    assert values["sddc_id"] == sddc_id
+    assert values["jpq_node"]["hostname"] == "jpq-1.qel.local"
+    clean, result = plan_is_clean(workspace)
+    assert clean, str(result)
+
+
+def test_ctrl_c_during_the_reactivation_pause_ends_the_run_within_2s(configured, sim, sddc_id):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id, "dr1"))
+    apply_ok(workspace)
+    workspace.write_config(provider, site_recovery_block(sddc_id, "dr2"))
+    since = len(sim.requests())
+
+    run = InterruptibleRun(workspace, "apply", "-no-color", "-input=false", "-auto-approve")
+    try:
+        # Deactivated and its task seen finished: the update now pauses.
+        wait_until(lambda: any(status == 200 and "/tasks/" in path
+                               for _, path, status, _ in sim.draas_requests(sddc_id, since)),
+                   what="the deactivation task poll")
+        time.sleep(0.5)
+        seconds, output = run.interrupt()
+    finally:
+        run.kill()
+
+    assert seconds < 2, f"the run took {seconds:.1f} s after Ctrl-C:\n{output}"
+    assert "stopped by the host while waiting" in output, output
+    # Nothing was activated again: site recovery is off. The handler reported
+    # no object, but the host keeps its prior state after a failed update, so
+    # the next refresh says what happened (the way out is in the docs).
+    assert not [1 for method, path, _, _ in sim.draas_requests(sddc_id, since) if method == "POST"]
+    plan = workspace.plan()
+    assert f"Site recovery for SDDC with ID {sddc_id} not found" in plan.output, str(plan)

@@ -1,0 +1,473 @@
+// The handlers of `qel_site_recovery` and `qel_wabe_node` against a scripted
+// local service: what they send, in which order, what they write, and the
+// message of every failure. Waits run on a fake clock, so nothing here
+// sleeps through a pause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qel/resource_qel_site_recovery.hpp"
+#include "qel/resource_qel_wabe_node.hpp"
+#include "draas_fake_service.hpp"
+#include "tfplugin/stop_signal.hpp"
+#include "tfplugin/test_support.hpp"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeDraasService;
+using testing::kDraas;
+using testing::Reply;
+using testing::SiteRecoveryJson;
+using testing::TaskJson;
+
+const std::string kRecovery = std::string(kDraas) + "/sddcs/sddc-1/site-recovery";
+const std::string kWabeNodes = kRecovery + "/wabe-nodes";
+const std::string kTasks = std::string(kDraas) + "/tasks/";
+
+// A clock that never sleeps: it records every pause asked for and moves its
+// time on by it; a pause reports the stop like the real one does.
+class FakeClock {
+ public:
+  FakeClock()
+      : clock_{.now = [this] { return now_; },
+               .sleep =
+                   [this](const tfplugin::Context& ctx, std::chrono::milliseconds pause) {
+                     pauses_.push_back(pause);
+                     now_ += pause;
+                     return !ctx.Stopped();
+                   }} {}
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+  const tfplugin::RetryClock& Clock() const { return clock_; }
+  const std::vector<std::chrono::milliseconds>& Pauses() const { return pauses_; }
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+  std::vector<std::chrono::milliseconds> pauses_;
+  tfplugin::RetryClock clock_;
+};
+
+const std::string kWabeMain = R"({"id": "w-1", "hostname": "wabe-main.local", "ip_address": "10.0.0.2",
+    "vm_moref_id": "vm-2", "state": "ACTIVE", "type": "WABE"})";
+const std::string kWabeDr = R"({"id": "w-2", "hostname": "wabe-dr2.local", "ip_address": "10.0.0.3",
+    "vm_moref_id": "vm-3", "state": "ACTIVE", "type": "WABE"})";
+const std::string kJpq = R"({"id": "j-1", "hostname": "jpq-1.local", "ip_address": "10.0.0.1",
+    "vm_moref_id": "vm-1", "state": "ACTIVE", "type": "JPQ"})";
+
+// An update of the suffix from "old" to `next` on site recovery "sddc-1".
+std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next) {
+  return tfplugin::test::NewResourceData(r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "old"}},
+                                         {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
+}
+
+class SiteRecoveryUpdateTest : public ::testing::Test {
+ protected:
+  void ScriptHappyPath() {
+    service.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+    service.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+    service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+    service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+    service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
+  }
+
+  FakeDraasService service;
+  FakeClock fake;
+  tfplugin::Resource resource = resourceSiteRecovery(fake.Clock());
+  tfplugin::Context ctx;
+};
+
+TEST_F(SiteRecoveryUpdateTest, DeactivatesPausesFifteenMinutesAndActivatesWithTheNewSuffix) {
+  ScriptHappyPath();
+  auto d = SuffixChange(resource, "dr2");
+
+  const auto status = resource.update(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off",
+                                                        "POST " + kRecovery, "GET " + kTasks + "t-on",
+                                                        "GET " + kRecovery}));
+  EXPECT_EQ(fake.Pauses(), (std::vector<std::chrono::milliseconds>{15min}));
+  EXPECT_EQ(service.Calls()[2].body, R"({"wabe_extension_key_suffix":"dr2"})");
+  EXPECT_EQ(d->Id(), "sddc-1");
+  EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-dr2.local"));
+}
+
+TEST_F(SiteRecoveryUpdateTest, UnchangedSuffixSendsNothing) {
+  auto d = SuffixChange(resource, "old");
+  const auto status = resource.update(ctx, *d, service.Meta());
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_TRUE(service.Calls().empty());
+  EXPECT_TRUE(fake.Pauses().empty());
+}
+
+TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
+  const std::string invalid = "com.zandor.plix.std.errors.invalid_request";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<Reply>>> overrides;
+    std::string message;
+    bool paused;
+  };
+  const std::vector<Case> cases = {
+      {"deactivation rejected",
+       {{"DELETE " + kRecovery, {testing::kInvalidRequest}}},
+       "Error while deactivating site recovery: Error while deactivating site recovery for sddc sddc-1: " + invalid,
+       false},
+      {"deactivation task look-up fails",
+       {{"GET " + kTasks + "t-off", {testing::kNotFound}}},
+       "Error while deactivating site recovery: Error while deactivating site recovery for sddc sddc-1 : "
+       "com.zandor.plix.std.errors.not_found",
+       false},
+      {"deactivation task failed",
+       {{"GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FAILED", "sddc-1", "busy")}}}},
+       "Error while deactivating site recovery: Expected instance to be deleted but was in state FAILED: busy", false},
+      {"reactivation rejected",
+       {{"POST " + kRecovery, {testing::kInvalidRequest}}},
+       "Error while activating site recovery for sddc : Error while activating site recovery for sddc sddc-1: " +
+           invalid,
+       true},
+      {"reactivation task canceled",
+       {{"GET " + kTasks + "t-on", {{200, TaskJson("t-on", "CANCELED")}}}},
+       "Error while activating site recovery for sddc : Expected instance to be created but was in state CANCELED",
+       true},
+      {"reactivation task look-up fails",
+       {{"GET " + kTasks + "t-on", {testing::kNotFound}}},
+       "Error while activating site recovery for sddc : Error describing instance: "
+       "com.zandor.plix.std.errors.not_found",
+       true},
+  };
+  for (const auto& c : cases) {
+    FakeDraasService svc;
+    FakeClock clock;
+    const auto r = resourceSiteRecovery(clock.Clock());
+    svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+    svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+    svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+    svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+    for (const auto& [route, replies] : c.overrides) svc.On(route, replies);
+    auto d = SuffixChange(r, "dr2");
+
+    const auto status = r.update(ctx, *d, svc.Meta());
+
+    EXPECT_FALSE(status) << c.name;
+    EXPECT_EQ(status.Message(), c.message) << c.name;
+    const bool paused = !clock.Pauses().empty() && clock.Pauses().front() == 15min;
+    EXPECT_EQ(paused, c.paused) << c.name;
+  }
+}
+
+TEST(SiteRecoveryPauseTest, StopDuringThePauseEndsTheUpdateAtOnce) {
+  FakeDraasService service;
+  service.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+  service.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+  // The registered resource: the steady clock and the context's real pause.
+  const auto resource = resourceSiteRecovery();
+  auto signal = std::make_shared<tfplugin::StopSignal>();
+  tfplugin::Context ctx(signal);
+  auto d = SuffixChange(resource, "dr2");
+  // The stop comes while the update pauses: after the deactivation task was
+  // seen finished.
+  std::thread host([&] {
+    while (service.Calls().size() < 2) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+    signal->Stop();
+  });
+
+  const auto started = std::chrono::steady_clock::now();
+  const auto status = resource.update(ctx, *d, service.Meta());
+  const auto took = std::chrono::steady_clock::now() - started;
+  host.join();
+
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.Message(),
+            "Error while activating site recovery for sddc : stopped by the host while waiting: site recovery of "
+            "SDDC sddc-1 was deactivated and is not activated again; apply again to activate it");
+  // Not a speed target: the pause would otherwise last 15 minutes.
+  EXPECT_LT(took, 1min);
+  EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off"}));
+  EXPECT_EQ(d->Id(), "") << "site recovery is off: the handler reports no object";
+}
+
+class SiteRecoveryCreateTest : public ::testing::Test {
+ protected:
+  FakeDraasService service;
+  FakeClock fake;
+  tfplugin::Resource resource = resourceSiteRecovery(fake.Clock());
+  tfplugin::Context ctx;
+};
+
+TEST_F(SiteRecoveryCreateTest, SendsTheEmptySuffixAndReadsBothMaps) {
+  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "IN_PROGRESS")}, {200, TaskJson("t-on", "FINISHED")}});
+  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+
+  const auto status = resource.create(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(service.Calls()[0].body, R"({"wabe_extension_key_suffix":""})");
+  EXPECT_EQ(d->Id(), "sddc-1");
+  const auto state = tfplugin::test::StateOf(*d);
+  EXPECT_EQ(state.Get("site_recovery_state"), tfplugin::Value("ACTIVATED"));
+  EXPECT_EQ(state.Get("user_id"), tfplugin::Value("u-7"));
+  EXPECT_EQ(state.Get("user_name"), tfplugin::Value("dr-admin"));
+  EXPECT_EQ(state.Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-main.local"));
+  EXPECT_EQ(state.Get("wabe_node").Get("id"), tfplugin::Value("w-1"));
+  EXPECT_EQ(state.Get("jpq_node").Get("hostname"), tfplugin::Value("jpq-1.local"));
+  EXPECT_EQ(state.Get("jpq_node").Get("vm_moref_id"), tfplugin::Value("vm-1"));
+  EXPECT_EQ(fake.Pauses(), (std::vector<std::chrono::milliseconds>{500ms}));
+}
+
+TEST_F(SiteRecoveryCreateTest, RenewsTheTokenOnUnauthenticatedAndPollsWithTheNewOne) {
+  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service.On("GET " + kTasks + "t-on", {testing::kUnauthenticated, {200, TaskJson("t-on", "FINISHED")}});
+  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+
+  const auto status = resource.create(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  const auto calls = service.Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].token, "token-1");
+  EXPECT_EQ(calls[1].token, "token-1");
+  EXPECT_EQ(calls[2].route, "GET " + kTasks + "t-on");
+  EXPECT_EQ(calls[2].token, "token-2");
+  EXPECT_EQ(calls[3].token, "token-2");
+}
+
+TEST_F(SiteRecoveryCreateTest, AFailedRenewalEndsTheWait) {
+  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service.On("GET " + kTasks + "t-on", {testing::kUnauthenticated});
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+  const auto meta = service.Meta();
+  service.RefuseTokens();
+
+  const auto status = resource.create(ctx, *d, meta);
+
+  EXPECT_TRUE(status.Message().starts_with("Error authenticating in DALO: ")) << status.Message();
+  EXPECT_EQ(service.Calls().size(), 2u) << "no poll after the failed renewal";
+  EXPECT_EQ(d->Id(), "sddc-1");
+}
+
+TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
+  struct Case {
+    const char* name;
+    Reply post;
+    Reply poll;
+    std::string message;
+    std::string id;
+  };
+  const Case cases[] = {
+      {"activation rejected", testing::kInvalidRequest, {},
+       "Error while activating site recovery for sddc sddc-1: com.zandor.plix.std.errors.invalid_request", ""},
+      {"task without a resource id", {200, TaskJson("t-on", "STARTED", "")}, {},
+       "Error while activating site recovery for sddc sddc-1: the activation task t-on names no resource", ""},
+      {"task failed", {200, TaskJson("t-on", "STARTED")}, {200, TaskJson("t-on", "FAILED", "sddc-1", "no capacity")},
+       "Expected instance to be created but was in state FAILED: no capacity", "sddc-1"},
+      {"task look-up fails", {200, TaskJson("t-on", "STARTED")}, testing::kNotFound,
+       "Error describing instance: com.zandor.plix.std.errors.not_found", "sddc-1"},
+  };
+  for (const auto& c : cases) {
+    FakeDraasService svc;
+    svc.On("POST " + kRecovery, {c.post});
+    svc.On("GET " + kTasks + "t-on", {c.poll});
+    auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+    const auto status = resource.create(ctx, *d, svc.Meta());
+    EXPECT_EQ(status.Message(), c.message) << c.name;
+    EXPECT_EQ(d->Id(), c.id) << c.name;
+  }
+}
+
+TEST_F(SiteRecoveryCreateTest, TaskWithoutStatusIsStillInProgressUntilTheTimeout) {
+  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "")}});
+  auto d = tfplugin::test::NewResourceData(
+      resource, {}, {{"sddc_id", "sddc-1"}, {"timeouts", tfplugin::Value::Object({{"create", "1m"}})}});
+
+  const auto status = resource.create(ctx, *d, service.Meta());
+
+  EXPECT_EQ(status.Message(), "Expected instance to be created but was in state ");
+  EXPECT_GT(service.Calls().size(), 3u);
+}
+
+TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
+  const auto resource = resourceSiteRecovery();
+  tfplugin::Context ctx;
+  struct Case {
+    const char* name;
+    Reply reply;
+    tfplugin::ValueMap current;
+    std::string message;  // "" on success
+    std::string id;
+  };
+  const Case cases[] = {
+      {"not found clears the id and fails", testing::kNotFound, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
+       "Site recovery for SDDC with ID sddc-1 not found", ""},
+      {"other failure keeps the id", testing::kInvalidRequest, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
+       "Error while site recovery information for SDDC with ID sddc-1 : com.zandor.plix.std.errors.invalid_request",
+       "sddc-1"},
+      {"imported: only the id", {200, SiteRecoveryJson("sddc-1", kWabeMain)}, {{"id", "sddc-1"}}, "", "sddc-1"},
+  };
+  for (const auto& c : cases) {
+    FakeDraasService svc;
+    svc.On("GET " + kRecovery, {c.reply});
+    auto d = tfplugin::test::NewResourceData(resource, c.current, c.current);
+    const auto status = resource.read(ctx, *d, svc.Meta());
+    EXPECT_EQ(status.Message(), c.message) << c.name;
+    EXPECT_EQ(d->Id(), c.id) << c.name;
+    if (c.message.empty()) {
+      EXPECT_EQ(d->GetString("sddc_id"), "sddc-1") << c.name;
+    }
+  }
+}
+
+TEST(SiteRecoveryReadTest, NoMatchingNodeGivesAnEmptyMapNoJpqNodeItsSixEmptyKeys) {
+  const auto resource = resourceSiteRecovery();
+  tfplugin::Context ctx;
+  FakeDraasService svc;
+  svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"},
+                                                          {"wabe_extension_key_suffix", "zz"}});
+  const auto status = resource.read(ctx, *d, svc.Meta());
+  ASSERT_TRUE(status) << status.Message();
+  const auto state = tfplugin::test::StateOf(*d);
+  EXPECT_EQ(state.Get("wabe_node"), tfplugin::Value::Map({}));
+  EXPECT_EQ(state.Get("jpq_node").AsStringMap(),
+            (std::map<std::string, std::string>{{"hostname", ""}, {"id", ""}, {"ip_address", ""}, {"state", ""},
+                                                {"type", ""}, {"vm_moref_id", ""}}));
+}
+
+TEST(SiteRecoveryDeleteTest, DeactivatesWithoutFlagsAndForgetsTheIdWhenFinished) {
+  FakeDraasService service;
+  FakeClock fake;
+  const auto resource = resourceSiteRecovery(fake.Clock());
+  tfplugin::Context ctx;
+  service.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+  service.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "DEACTIVATING")}, {200, TaskJson("t-off", "FINISHED")}});
+  tfplugin::ValueMap state{{"id", "sddc-1"}, {"sddc_id", "sddc-1"}};
+  auto d = tfplugin::test::NewResourceData(resource, state, state);
+
+  const auto status = resource.del(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(d->Id(), "");
+  const auto calls = service.Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].route, "DELETE " + kRecovery) << "no force and no deactivate_tzm in the query";
+}
+
+// --- qel_wabe_node ---
+
+TEST(WabeNodeTest, CreateProvisionsWaitsAndReadsItsNode) {
+  FakeDraasService service;
+  service.On("POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "w-2")}});
+  service.On("GET " + kTasks + "t-add", {{200, TaskJson("t-add", "FINISHED", "w-2")}});
+  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)}});
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}});
+
+  const auto status = resource.create(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(service.Calls()[0].body, R"({"wabe_extension_key_suffix":"dr2"})");
+  EXPECT_EQ(d->Id(), "w-2");
+  EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance").AsStringMap(),
+            (std::map<std::string, std::string>{{"host_name", "wabe-dr2.local"}, {"id", "w-2"},
+                                                {"ip_address", "10.0.0.3"}, {"state", "ACTIVE"}, {"type", "WABE"},
+                                                {"vm_moref_id", "vm-3"}}));
+}
+
+TEST(WabeNodeTest, FailureMessages) {
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  const tfplugin::ValueMap node{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<Reply>>> routes;
+    char op;  // 'c'reate, 'r'ead, 'd'elete
+    std::string message;
+    std::string id;
+  };
+  const std::vector<Case> cases = {
+      {"provisioning rejected", {{"POST " + kWabeNodes, {testing::kInvalidRequest}}}, 'c',
+       "Error while activating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.invalid_request",
+       ""},
+      {"provisioning task without resource id", {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "")}}}},
+       'c', "Error while activating site recovery instance for sddc sddc-1: the provisioning task t-add names no resource", ""},
+      {"provisioning task failed",
+       {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "w-9")}}},
+        {"GET " + kTasks + "t-add", {{200, TaskJson("t-add", "FAILED", "w-9")}}}},
+       'c', "Expected instance to be created but was in state FAILED", "w-9"},
+      {"site recovery gone", {{"GET " + kRecovery, {testing::kNotFound}}}, 'r',
+       "WABE information for SDDC with ID sddc-1 not found", ""},
+      {"other read failure", {{"GET " + kRecovery, {testing::kInvalidRequest}}}, 'r',
+       "Error while getting WABE instance information for SDDC with ID sddc-1 : "
+       "com.zandor.plix.std.errors.invalid_request",
+       "w-2"},
+      {"removal rejected", {{"DELETE " + kWabeNodes + "/w-2", {testing::kNotFound}}}, 'd',
+       "Error while deactivating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.not_found", "w-2"},
+      {"removal task look-up fails",
+       {{"DELETE " + kWabeNodes + "/w-2", {{200, TaskJson("t-rm", "STARTED", "w-2")}}},
+        {"GET " + kTasks + "t-rm", {testing::kUnauthenticated}}},
+       'd',
+       "Error while deactivating site recovery instance for sddc sddc-1 : "
+       "com.zandor.plix.std.errors.unauthenticated",
+       "w-2"},
+  };
+  for (const auto& c : cases) {
+    FakeDraasService svc;
+    for (const auto& [route, replies] : c.routes) svc.On(route, replies);
+    auto d = c.op == 'c' ? tfplugin::test::NewResourceData(
+                               resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}})
+                         : tfplugin::test::NewResourceData(resource, node, node);
+    const auto& handler = c.op == 'c' ? resource.create : c.op == 'r' ? resource.read : resource.del;
+    const auto status = handler(ctx, *d, svc.Meta());
+    EXPECT_EQ(status.Message(), c.message) << c.name;
+    EXPECT_EQ(d->Id(), c.id) << c.name;
+  }
+}
+
+TEST(WabeNodeTest, ReadWithoutAMatchLeavesTheInstanceAsItWas) {
+  FakeDraasService service;
+  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  const tfplugin::ValueMap prior{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"},
+                                 {"wabe_instance", tfplugin::Value::Map({{"id", "w-2"}})}};
+  auto d = tfplugin::test::NewResourceData(resource, prior, prior);
+
+  const auto status = resource.read(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(d->Id(), "w-2");
+  EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance"), tfplugin::Value::Map({{"id", "w-2"}}));
+}
+
+TEST(WabeNodeTest, DeleteRemovesTheResourceIdAsTheNode) {
+  FakeDraasService service;
+  service.On("DELETE " + kWabeNodes + "/w-2", {{200, TaskJson("t-rm", "STARTED", "w-2")}});
+  service.On("GET " + kTasks + "t-rm", {{200, TaskJson("t-rm", "FINISHED", "w-2")}});
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  const tfplugin::ValueMap node{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}};
+  auto d = tfplugin::test::NewResourceData(resource, node, node);
+
+  const auto status = resource.del(ctx, *d, service.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(d->Id(), "");
+  EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kWabeNodes + "/w-2", "GET " + kTasks + "t-rm"}));
+}
+
+}  // namespace
+}  // namespace qel
