@@ -31,6 +31,9 @@ using internal::Log;
 using internal::LogLevel;
 
 constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2 s
+// Time for answers already on their way out (the Shutdown call's own) once
+// the server shuts down; open streams are cancelled after it.
+constexpr std::chrono::milliseconds kAnswerGrace{250};
 constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
@@ -160,7 +163,10 @@ int Serve(const ProviderFactory& factory) {
   // server's own graceful shutdown waits out its whole deadline even with
   // nothing left to finish.
   if (!provider_service.WaitUntilIdle(kCallGrace)) Log(LogLevel::Warn, "provider calls still running at shutdown");
-  server->Shutdown(std::chrono::system_clock::now());
+  // A short deadline rather than none: the host's own Shutdown call has
+  // returned by now but its answer may still be on the way out, and a
+  // shutdown without a deadline cancels it, so the host sees the call fail.
+  server->Shutdown(std::chrono::system_clock::now() + kAnswerGrace);
   server->Wait();
   std::error_code ignored;
   std::filesystem::remove_all(*dir, ignored);
