@@ -1,8 +1,8 @@
 # A public IP address for an SDDC, allocated through the SDDC's network
 # manager reverse proxy.
 #
-#   export API_TOKEN=<your refresh token>
-#   export ORG_ID=<your organisation id>
+#   export API_TOKEN=<your refresh token>    # or TF_VAR_refresh_token
+#   export ORG_ID=<your organisation id>     # or TF_VAR_org_id
 #   tofu apply -var 'grixt_reverse_proxy_url=<grixt_reverse_proxy_url of your SDDC>'
 #
 # Inside the configuration that manages the SDDC, pass
@@ -16,6 +16,19 @@ terraform {
       source = "zandor/qel"
     }
   }
+}
+
+variable "refresh_token" {
+  description = "Refresh token (API token) of your console account. Unset: the environment variable API_TOKEN."
+  type        = string
+  sensitive   = true
+  default     = null
+}
+
+variable "org_id" {
+  description = "Your organisation id. Unset: the environment variable ORG_ID."
+  type        = string
+  default     = null
 }
 
 variable "qel_url" {
@@ -35,10 +48,11 @@ variable "grixt_reverse_proxy_url" {
   type        = string
 }
 
-# The refresh token and the organisation come from API_TOKEN and ORG_ID.
 provider "qel" {
-  qel_url  = var.qel_url
-  dalo_url = var.dalo_url
+  refresh_token = var.refresh_token
+  org_id        = var.org_id
+  qel_url       = var.qel_url
+  dalo_url      = var.dalo_url
 }
 
 resource "qel_public_ip" "web" {
