@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh machine to the provider at work: installs what is missing,
 # builds the provider and qel-sim, gets the host, starts qel-sim on a free
-# port and applies examples/quickstart against it with the real host, then
-# stops the simulator (also when a step fails).
+# port and applies examples/quickstart against it with the real host (the
+# look-ups, then an SDDC made from them), prints the SDDC's URLs, destroys
+# it again, then stops the simulator (also when a step fails).
 #
 #   QEL_QUICKSTART_BUILD_DIR  build directory (default: build)
 set -euo pipefail
@@ -38,7 +39,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 echo "== starting qel-sim"
-"$build/sim/qel-sim" --port 0 --port-file "$work/port" >"$work/qel-sim.log" 2>&1 &
+"$build/sim/qel-sim" --port 0 --port-file "$work/port" --task-seconds 3 >"$work/qel-sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 1 200); do
   [ -s "$work/port" ] && break
@@ -74,8 +75,14 @@ export TF_VAR_refresh_token="qel-sim-refresh-token"
 export TF_VAR_org_id="6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1a09"
 export TF_VAR_account_number="123456789012"
 export TF_VAR_qel_url="$url" TF_VAR_dalo_url="$url"
+export TF_VAR_create_sddc=true
 
 echo "== tofu apply on examples/quickstart"
 cd "$work/config"
 "$tofu" apply -auto-approve -input=false
+echo "== the SDDC's URLs"
+echo "hqz_url:                 $("$tofu" output -raw sddc_hqz_url)"
+echo "grixt_reverse_proxy_url: $("$tofu" output -raw sddc_grixt_reverse_proxy_url)"
+echo "== tofu destroy: deleting the SDDC again"
+"$tofu" destroy -auto-approve -input=false
 echo "== the quickstart passed; qel-sim stops now"

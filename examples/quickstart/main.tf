@@ -1,5 +1,6 @@
 # Quickstart: look up what an SDDC needs before creating one: the
-# organisation, a connected AWS account and the subnets it can link to.
+# organisation, a connected AWS account and the subnets it can link to;
+# with -var create_sddc=true, create an SDDC from them.
 #
 #   export API_TOKEN=<your refresh token>    # or TF_VAR_refresh_token
 #   export ORG_ID=<your organisation id>     # or TF_VAR_org_id
@@ -91,21 +92,36 @@ output "availability_zones" {
   value = data.qel_customer_subnets.linkable.customer_available_zones
 }
 
-# With the look-ups above, an SDDC (uncomment to create one; creation takes
-# hours on the real service):
-#
-# resource "qel_sddc" "example" {
-#   sddc_name          = "example"
-#   num_host           = 3
-#   region             = var.region
-#   host_instance_type = "I3_METAL"
-#
-#   account_link_sddc_config {
-#     customer_subnet_ids  = [data.qel_customer_subnets.linkable.ids[0]]
-#     connected_account_id = data.qel_connected_accounts.aws.id
-#   }
-#
-#   timeouts {
-#     create = "6h"
-#   }
-# }
+# With the look-ups above, an SDDC. Off unless asked for: on the service a
+# creation takes hours and the SDDC is billed (scripts/quickstart.sh turns
+# it on against the simulator, then destroys it again).
+variable "create_sddc" {
+  description = "Create an SDDC from the look-ups."
+  type        = bool
+  default     = false
+}
+
+resource "qel_sddc" "example" {
+  count              = var.create_sddc ? 1 : 0
+  sddc_name          = "quickstart"
+  num_host           = 3
+  region             = var.region
+  host_instance_type = "I3_METAL"
+
+  account_link_sddc_config {
+    customer_subnet_ids  = [data.qel_customer_subnets.linkable.ids[0]]
+    connected_account_id = data.qel_connected_accounts.aws.id
+  }
+
+  timeouts {
+    create = "6h"
+  }
+}
+
+output "sddc_hqz_url" {
+  value = one(qel_sddc.example[*].hqz_url)
+}
+
+output "sddc_grixt_reverse_proxy_url" {
+  value = one(qel_sddc.example[*].grixt_reverse_proxy_url)
+}

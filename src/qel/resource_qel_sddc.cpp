@@ -1,9 +1,17 @@
 #include "qel/resource_qel_sddc.hpp"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
-#include "qel/not_available.hpp"
+#include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/sddc_request.hpp"
+#include "qel/sddc_state.hpp"
+#include "qel/sddc_task_waits.hpp"
+#include "qel/service_errors.hpp"
+#include "services/qel/orgs/sddcs/hyxs_client.hpp"
+#include "services/qel/orgs/sddcs_client.hpp"
 
 namespace qel {
 namespace {
@@ -88,20 +96,103 @@ tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::R
   return tfplugin::Ok();
 }
 
-tfplugin::Result resourceSddcCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kSddcResourceName, "create");
+std::expected<services::model::Sddc, services::client::CallError> getSDDC(
+    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id) {
+  return services::orgs::NewDefaultSddcsClient(connector).Get(org, id);
 }
 
-tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kSddcResourceName, "read");
+tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string name = d.GetString("sddc_name");
+  auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
+  auto task = client.Create(wrapper.OrgID(), awsSddcConfigOf(d), std::nullopt);
+  if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + task.error().Text());
+  // Without the SDDC's id nothing could be read or deleted later: record no
+  // id, and name the task so the SDDC can be found at the service.
+  if (task->ResourceId.value_or("").empty()) {
+    return tfplugin::Fail("Error while creating sddc " + name + ": the creation task " + task->Id +
+                          " does not name the SDDC it creates (it has no resource id)");
+  }
+  // Set before the wait: an SDDC whose wait fails stays known to the host.
+  d.SetId(*task->ResourceId);
+  return waitForTask(ctx, sddcCreateWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Create),
+                                         [&] { return resourceSddcRead(ctx, d, wrapper); }));
 }
 
-tfplugin::Result resourceSddcUpdate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kSddcResourceName, "update");
+tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string id = d.Id();
+  auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
+  if (!sddc) {
+    const std::string& error = sddc.error().Text();
+    if (error == kErrNotFound) {
+      providerLog().Infof("SDDC with ID %s not found", id);
+      d.SetId("");
+      return tfplugin::Ok();
+    }
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error);
+  }
+  if (sddc->SddcState == "DELETED") {
+    providerLog().Infof("Can't get, SDDC with ID %s is already deleted", sddc->Id);
+    d.SetId("");
+    return tfplugin::Ok();
+  }
+  // A record without a state is still an SDDC the service knows: it stays,
+  // with an empty `sddc_state`.
+  const bool imported = isImportedSddcState(d);
+  d.SetId(sddc->Id);
+  if (auto r = writeSddcRecord(d, *sddc); !r) return r;
+  if (imported) return fillImportedSddcAttributes(d, *sddc);
+  return tfplugin::Ok();
 }
 
-tfplugin::Result resourceSddcDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kSddcResourceName, "delete");
+tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string id = d.Id();
+  const std::string& org = wrapper.OrgID();
+  if (d.HasChange("num_host")) {
+    const auto [before, after] = d.GetChange("num_host");
+    const std::int64_t oldHosts = before.AsInt();
+    const std::int64_t newHosts = after.AsInt();
+    const bool remove = newHosts < oldHosts;
+    services::model::HyxConfig hosts;
+    hosts.NumHosts = remove ? oldHosts - newHosts : newHosts - oldHosts;
+    auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
+                    .Create(org, id, hosts, std::string(remove ? "remove" : "add"));
+    if (!task) {
+      return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());
+    }
+    auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
+      // The hosts have changed: the state says so even if a later step of
+      // this update fails, so the next plan does not ask for them again.
+      if (auto r = d.Set("num_host", newHosts); !r) return r;
+      return resourceSddcRead(ctx, d, wrapper);
+    });
+    if (auto r = waitForTask(ctx, wait); !r) return r;
+  }
+  if (d.HasChange("sddc_name")) {
+    services::model::SddcPatchRequest patch;
+    patch.Name = d.GetString("sddc_name");
+    auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(org, id, patch);
+    if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + renamed.error().Text());
+    if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
+  }
+  return resourceSddcRead(ctx, d, wrapper);
+}
+
+tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const std::string id = d.Id();
+  auto task = services::orgs::NewDefaultSddcsClient(wrapper.Connector())
+                  .Delete(wrapper.OrgID(), id, std::nullopt, std::nullopt, std::nullopt);
+  if (!task) {
+    const std::string& error = task.error().Text();
+    if (error == kErrInvalidRequest) {
+      providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
+      return tfplugin::Ok();
+    }
+    return tfplugin::Fail("Error while deleting sddc " + id + ": " + error);
+  }
+  return waitForTask(ctx, sddcDeleteWait(wrapper, id, task->Id, d.Timeout(tfplugin::TimeoutKind::Delete), [&] {
+                       d.SetId("");
+                       return tfplugin::Ok();
+                     }));
 }
 
 }  // namespace qel

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qel/provider.hpp"
+#include "tfplugin/schema_validation.hpp"
 
 namespace qel {
 namespace {
@@ -35,6 +36,11 @@ bool changesInPlace(const SchemaMap& schema) {
     if ((s.required || s.optional) && !s.force_new) return true;
   }
   return false;
+}
+
+TEST(ProviderDefinitionTest, SchemasPassTheSdksOwnChecks) {
+  const auto checked = tfplugin::ValidateProvider(Provider());
+  EXPECT_TRUE(checked) << checked.Message();
 }
 
 TEST(ProviderDefinitionTest, RegistersTheResourcesAndDataSources) {
