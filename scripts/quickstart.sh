@@ -76,8 +76,6 @@ export TF_VAR_org_id="6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1a09"
 export TF_VAR_account_number="123456789012"
 export TF_VAR_qel_url="$url" TF_VAR_dalo_url="$url"
 export TF_VAR_create_sddc=true
-# Resources that always use the built-in console (public IPs) go to qel-sim too.
-export QEL_DEFAULT_CONSOLE_URL="$url"
 
 echo "== tofu apply on examples/quickstart"
 cd "$work/config"

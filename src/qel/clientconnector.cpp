@@ -158,14 +158,15 @@ std::shared_ptr<plix::bindings::TypeConverter> ConnectorWrapper::TypeConverter()
   return Inner()->TypeConverter();
 }
 
-std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl) {
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl,
+                                                                              const std::string& daloUrl) {
   const char* token = std::getenv("API_TOKEN");
   if (reverseProxyUrl.empty()) {
     return std::unexpected(std::string("GRIX reverse proxy url is required for Public IP resource creation."));
   }
   const std::string serviceUrl = RemoveAll(reverseProxyUrl, kReverseProxyManagerSegment);
-  auto connector = NewClientConnectorByRefreshToken(token != nullptr ? token : "", serviceUrl,
-                                                    endpoints::DefaultConsoleUrl());
+  // An empty console URL means the default endpoint, as for every exchange.
+  auto connector = NewClientConnectorByRefreshToken(token != nullptr ? token : "", serviceUrl, daloUrl);
   if (!connector) return std::unexpected("Error creating connector : " + connector.error() + " ");
   return connector;
 }

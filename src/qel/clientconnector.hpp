@@ -126,8 +126,11 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
 
 // A connector for a network manager reverse-proxy URL: the URL without any
 // "/sks-grixt-manager", authenticated with the refresh token of the
-// environment variable "API_TOKEN" at the default console endpoint. A plain
-// REST connector, never renewed.
-std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl);
+// environment variable "API_TOKEN" at the console base URL `daloUrl` (the
+// provider's configured console; the default console endpoint when empty),
+// so the token goes to the same console as the provider's own exchange.
+// A plain REST connector, never renewed.
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl,
+                                                                              const std::string& daloUrl);
 
 }  // namespace qel

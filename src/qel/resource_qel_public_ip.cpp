@@ -1,23 +1,132 @@
 #include "qel/resource_qel_public_ip.hpp"
 
-#include "qel/not_available.hpp"
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "qel/provider_log.hpp"
+#include "qel/service_errors.hpp"
+#include "runtime/common/operation_id.hpp"
+#include "services/grixt-qel-aws-integration/api/grix_qel_aws_integration_client.hpp"
 
 namespace qel {
+namespace {
 
-tfplugin::Result resourcePublicIpCreate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kPublicIpResourceName, "create");
+namespace api = services::grixt_qel_aws_integration::api;
+namespace model = services::grixt_qel_aws_integration::model;
+
+using NetworkClient = api::DefaultGrixQelAwsIntegrationClient;
+
+constexpr const char* kReverseProxyUrlKey = "grixt_reverse_proxy_url";
+constexpr const char* kIpKey = "ip";
+constexpr const char* kDisplayNameKey = "display_name";
+
+// The first step of every handler: a network client on a connector of the
+// handler's own, made for `reverseProxyUrl` with a token exchange at the
+// provider's configured console. Nothing is shared with other handlers.
+std::expected<NetworkClient, tfplugin::Result> networkClient(const std::string& reverseProxyUrl,
+                                                             const ConnectorWrapper& wrapper) {
+  auto connector = getGrixtReverseProxyUrlConnector(reverseProxyUrl, wrapper.DaloURL());
+  if (!connector) {
+    return std::unexpected(tfplugin::Fail("Error getting connector for reverse proxy url : " + connector.error()));
+  }
+  return api::NewDefaultGrixQelAwsIntegrationClient(*std::move(connector));
 }
 
-tfplugin::Result resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kPublicIpResourceName, "read");
+tfplugin::Value optionalText(const std::optional<std::string>& text) {
+  return text ? tfplugin::Value(*text) : tfplugin::Value::Null();
 }
 
-tfplugin::Result resourcePublicIpUpdate(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kPublicIpResourceName, "update");
+tfplugin::Result writeAddress(tfplugin::ResourceData& d, const model::PublicIp& address) {
+  return d.SetAll({{kIpKey, optionalText(address.Ip)}, {kDisplayNameKey, optionalText(address.DisplayName)}});
 }
 
-tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&) {
-  return notAvailableYet(kPublicIpResourceName, "delete");
+// An import that names the address together with its proxy,
+// "<grixt_reverse_proxy_url>,<id>", split into the two: an import knows
+// nothing but the id, and the address cannot be read without its proxy.
+// Only a state without a proxy URL (one just imported) is looked at.
+tfplugin::Result takeProxyUrlFromImportedId(tfplugin::ResourceData& d) {
+  if (!d.GetString(kReverseProxyUrlKey).empty()) return tfplugin::Ok();
+  const std::string id = d.Id();
+  const auto separator = id.rfind(kPublicIpImportIdSeparator);
+  if (separator == std::string::npos || separator == 0 || separator + 1 == id.size()) return tfplugin::Ok();
+  if (auto r = d.Set(kReverseProxyUrlKey, id.substr(0, separator)); !r) return r;
+  d.SetId(id.substr(separator + 1));
+  return tfplugin::Ok();
+}
+
+tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
+  const std::string id = d.Id();
+  auto address = client.GetPublicIp(id);
+  if (!address) {
+    if (address.error().Text() == kErrNotFound) {
+      providerLog().Infof("Public IP with ID %s not found", id);
+      d.SetId("");
+      return tfplugin::Ok();
+    }
+    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + address.error().Text());
+  }
+  return writeAddress(d, *address);
+}
+
+// Without an id the address is looked up by its display name. A listed
+// record without a display name has no name to match, so it never matches.
+tfplugin::Result readByDisplayName(NetworkClient& client, tfplugin::ResourceData& d) {
+  const std::string displayName = d.GetString(kDisplayNameKey);
+  if (displayName.empty()) return tfplugin::Ok();
+  auto list = client.ListPublicIps();
+  if (!list) return tfplugin::Fail("Error getting list of public IPs : " + list.error().Text());
+  for (const auto& address : list->Results) {
+    if (address.DisplayName == displayName) return writeAddress(d, address);
+  }
+  return tfplugin::Ok();
+}
+
+}  // namespace
+
+tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
+  if (!client) return std::move(client.error());
+
+  const std::string id = plix::common::NewOpId();
+  model::PublicIp request;
+  request.DisplayName = d.GetString(kDisplayNameKey);  // present, also when empty
+  request.Id = id;
+  auto created = client->CreatePublicIp(id, request);
+  if (!created) return tfplugin::Fail("Error creating public IP : " + created.error().Text());
+
+  // A reply without an id still answers for the address at the id this
+  // call chose (the PUT went to its URL); keeping that id lets the host
+  // manage and release the address instead of losing track of it.
+  d.SetId(created->Id && !created->Id->empty() ? *created->Id : id);
+  return resourcePublicIpRead(ctx, d, wrapper);
+}
+
+tfplugin::Result resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  if (auto r = takeProxyUrlFromImportedId(d); !r) return r;
+  auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
+  if (!client) return std::move(client.error());
+  return d.Id().empty() ? readByDisplayName(*client, d) : readById(*client, d);
+}
+
+tfplugin::Result resourcePublicIpUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  // Only the proxy URL changes in place; the new one must give a connector
+  // before the address is read through it.
+  if (auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper); !client) {
+    return std::move(client.error());
+  }
+  return resourcePublicIpRead(ctx, d, wrapper);
+}
+
+tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
+  if (!client) return std::move(client.error());
+  const std::string id = d.Id();
+  if (auto released = client->DeletePublicIp(id, true); !released) {
+    return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + released.error().Text());
+  }
+  d.SetId("");
+  return tfplugin::Ok();
 }
 
 }  // namespace qel

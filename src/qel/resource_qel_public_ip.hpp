@@ -10,6 +10,9 @@
 namespace qel {
 
 inline constexpr const char* kPublicIpResourceName = "qel_public_ip";
+// Between the proxy URL and the id in an import id of the form
+// "<grixt_reverse_proxy_url>,<id>"; a plain id imports as it is.
+inline constexpr char kPublicIpImportIdSeparator = ',';
 
 tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 tfplugin::Result resourcePublicIpRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);

@@ -61,6 +61,29 @@ class Console {
   LocalServer server_;
 };
 
+// Every HTTPS request goes to a proxy that refuses connections, so a request
+// meant for a built-in endpoint fails at once, naming its URL, and nothing
+// leaves the machine. A variable that once replaced the default console is
+// set to `formerOverride`: it must not matter any more.
+class BuiltInEndpointsOffline {
+ public:
+  explicit BuiltInEndpointsOffline(const std::string& formerOverride)
+      : proxy_("https_proxy", "http://127.0.0.1:" + std::to_string(plix::rest::testing::RefusedPort())),
+        noProxy_("no_proxy", ""),
+        override_("QEL_DEFAULT_CONSOLE_URL", formerOverride) {}
+
+ private:
+  ScopedEnv proxy_, noProxy_, override_;
+};
+
+// The failure of an exchange sent to the default console endpoint.
+::testing::AssertionResult SentToTheDefaultConsole(const std::expected<RestConnectorPtr, std::string>& connector) {
+  const std::string prefix = std::string("POST \"") + endpoints::kDefaultConsoleUrl + kTokenPath + "\": ";
+  if (connector.has_value()) return ::testing::AssertionFailure() << "the exchange succeeded";
+  if (connector.error().find(prefix) == std::string::npos) return ::testing::AssertionFailure() << connector.error();
+  return ::testing::AssertionSuccess();
+}
+
 std::string TokenOf(const plix::security::SecurityContextPtr& context) {
   return plix::security::StringProperty(*context, plix::security::kAccessTokenKey).value_or("<none>");
 }
@@ -140,11 +163,13 @@ TEST(NewClientConnectorByRefreshTokenTest, BuildsAnAuthenticatedConnectorForTheS
 
 TEST(NewClientConnectorByRefreshTokenTest, EmptyUrlsMeanTheDefaultEndpoints) {
   Console console;
-  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
-  auto connector = NewClientConnectorByRefreshToken("good", "", "");
+  auto connector = NewClientConnectorByRefreshToken("good", "", console.Url());
   ASSERT_TRUE(connector.has_value()) << connector.error();
   EXPECT_EQ((*connector)->Url(), endpoints::kDefaultServiceUrl);
-  EXPECT_EQ(console.Server().Requests().at(0).target, kTokenPath);
+
+  BuiltInEndpointsOffline offline(console.Url());
+  EXPECT_TRUE(SentToTheDefaultConsole(NewClientConnectorByRefreshToken("good", "", "")));
+  EXPECT_EQ(console.Server().Requests().size(), 1u);
 }
 
 TEST(NewClientConnectorByRefreshTokenTest, ConsoleUrlIsAPlainPrefix) {
@@ -160,9 +185,8 @@ TEST(NewClientConnectorByRefreshTokenTest, ExchangeFailureIsReturnedUnchanged) {
   EXPECT_EQ(connector.error(), "status code 400 trying to get dalo auth token. unknown refresh token");
 }
 
-TEST(ReverseProxyConnectorTest, ShortensTheUrlAndAuthenticatesWithTheEnvironmentToken) {
+TEST(ReverseProxyConnectorTest, ShortensTheUrlAndAuthenticatesWithTheEnvironmentTokenAtTheGivenConsole) {
   Console console;
-  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
   ScopedEnv token("API_TOKEN", "good");
   struct Case {
     const char* url;
@@ -175,7 +199,7 @@ TEST(ReverseProxyConnectorTest, ShortensTheUrlAndAuthenticatesWithTheEnvironment
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    auto connector = getGrixtReverseProxyUrlConnector(c.url);
+    auto connector = getGrixtReverseProxyUrlConnector(c.url, console.Url());
     ASSERT_TRUE(connector.has_value()) << connector.error();
     EXPECT_EQ((*connector)->Url(), c.serviceUrl);
     EXPECT_NE(TokenOf((*connector)->SecurityContext()), "<none>");
@@ -183,14 +207,24 @@ TEST(ReverseProxyConnectorTest, ShortensTheUrlAndAuthenticatesWithTheEnvironment
   EXPECT_EQ(console.Server().Requests().size(), 3u);
 }
 
+TEST(ReverseProxyConnectorTest, EmptyConsoleUrlMeansTheDefaultConsole) {
+  Console console;
+  ScopedEnv token("API_TOKEN", "good");
+  BuiltInEndpointsOffline offline(console.Url());
+  auto connector = getGrixtReverseProxyUrlConnector("https://nsx.test/sks-grixt-manager", "");
+  ASSERT_FALSE(connector.has_value());
+  EXPECT_EQ(connector.error().rfind("Error creating connector : ", 0), 0u) << connector.error();
+  EXPECT_TRUE(SentToTheDefaultConsole(connector));
+  EXPECT_TRUE(console.Server().Requests().empty());
+}
+
 TEST(ReverseProxyConnectorTest, FailuresCarryTheirMessages) {
   Console console;
-  ScopedEnv defaultConsole(endpoints::kConsoleUrlOverrideEnv, console.Url());
   ScopedEnv token("API_TOKEN", "bad");
-  auto empty = getGrixtReverseProxyUrlConnector("");
+  auto empty = getGrixtReverseProxyUrlConnector("", console.Url());
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "GRIX reverse proxy url is required for Public IP resource creation.");
-  auto refused = getGrixtReverseProxyUrlConnector("https://nsx.test/sks-grixt-manager");
+  auto refused = getGrixtReverseProxyUrlConnector("https://nsx.test/sks-grixt-manager", console.Url());
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(),
             "Error creating connector : status code 400 trying to get dalo auth token. unknown refresh token ");
