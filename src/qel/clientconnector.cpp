@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "qel/endpoints.hpp"
+#include "runtime/log/excerpt.hpp"
+#include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/protocol/client/rest_call_connector.hpp"
 
 namespace qel {
@@ -16,7 +18,8 @@ using plix::protocol::client::NewCallConnector;
 using plix::protocol::client::NewRestConnector;
 
 // The reply as an object; anything that is not one (including text that is
-// no JSON at all) reads as an object without members.
+// no JSON at all) reads as an object without members. The value is moved,
+// never copied: a copy would recurse once per level of a deep reply.
 nlohmann::json DecodeObject(const std::string& body) {
   std::istringstream in(body);
   nlohmann::json value;
@@ -25,7 +28,16 @@ nlohmann::json DecodeObject(const std::string& body) {
   } catch (const nlohmann::json::exception&) {
     return nlohmann::json::object();
   }
-  return value.is_object() ? value : nlohmann::json::object();
+  if (!value.is_object()) return nlohmann::json::object();
+  return value;
+}
+
+// The token exchange's client: the limits of the environment, and no
+// redirect that would carry the refresh token to another origin.
+plix::rest::HttpClient TokenExchangeClient() {
+  plix::rest::HttpClientSettings settings = HttpSettingsFromEnvironment().value_or(plix::rest::HttpClientSettings{});
+  settings.redirects = plix::rest::RedirectPolicy::kSameOrigin;
+  return plix::rest::HttpClient(std::move(settings));
 }
 
 // Every occurrence of `what` in the original text removed; text that meets
@@ -47,16 +59,17 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
   plix::rest::HttpRequest request;
   request.method = "POST";
   request.url = tokenUrl;
-  // The token goes as it is, without form encoding.
-  request.body = "refresh_token=" + refreshToken;
+  // Form-encoded, so that no character of the token can end it or add a
+  // field; the console's tokens are URL-safe and go unchanged.
+  request.body = "refresh_token=" + plix::protocol::PercentEncode(refreshToken);
   request.headers.Set("content-type", "application/x-www-form-urlencoded");
 
-  auto response = plix::rest::DefaultHttpClient().Do(request);
+  auto response = TokenExchangeClient().Do(request);
   if (!response) return std::unexpected(response.error().message);
 
   if (response->status != 200) {
     return std::unexpected("status code " + std::to_string(response->status) + " trying to get dalo auth token. " +
-                           response->body);
+                           plix::log::PrintableExcerpt(response->body));
   }
   const nlohmann::json reply = DecodeObject(response->body);
   const auto token = reply.find("access_token");

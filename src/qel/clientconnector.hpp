@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "qel/http_settings.hpp"
 #include "runtime/lib/rest/http_client.hpp"
 #include "runtime/protocol/client/connector.hpp"
 #include "runtime/protocol/client/rest_connector.hpp"
@@ -26,7 +27,7 @@ inline constexpr const char* kReverseProxyManagerSegment = "/sks-grixt-manager";
 using RestConnectorPtr = std::shared_ptr<plix::protocol::client::RestConnector>;
 
 // Exchanges the refresh token for an access token at the full token URL,
-// once, with the process-wide default HTTP client. The result holds
+// once, with a client on the limits of the environment (http_settings.hpp). The result holds
 // "schemeId" = the OAuth scheme id and "accessToken" = the token.
 std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string> SecurityContextByRefreshToken(
     const std::string& refreshToken, const std::string& tokenUrl);
@@ -36,7 +37,7 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
 // (the default console endpoint when empty) followed directly by kTokenPath.
 std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
     const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
-    const plix::rest::HttpClient& httpClient = plix::rest::HttpClient());
+    const plix::rest::HttpClient& httpClient = EnvironmentHttpClient());
 
 // The connector handed to every handler, shared by all of them.
 //

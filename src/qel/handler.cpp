@@ -1,5 +1,6 @@
 #include "qel/handler.hpp"
 
+#include "qel/context_cancellation.hpp"
 #include "qel/provider.hpp"
 
 namespace qel {
@@ -9,6 +10,9 @@ tfplugin::CrudFunc withConnectorWrapper(Handler handler) {
                                         const std::any& meta) -> tfplugin::Result {
     ConnectorWrapper* wrapper = connectorWrapperOf(meta);
     if (wrapper == nullptr) return tfplugin::Fail(kNotConfigured);
+    // The host's stop and a running wait's deadline end the calls this
+    // handler makes.
+    const ScopedContextCancellation cancellation(ctx);
     return handler(ctx, d, *wrapper);
   };
 }

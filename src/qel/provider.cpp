@@ -4,6 +4,8 @@
 #include <string>
 
 #include "qel/clientconnector.hpp"
+#include "qel/context_cancellation.hpp"
+#include "qel/http_settings.hpp"
 #include "qel/data_source_qel_connected_accounts.hpp"
 #include "qel/data_source_qel_customer_subnets.hpp"
 #include "qel/data_source_qel_org.hpp"
@@ -63,11 +65,14 @@ tfplugin::Provider Provider() {
   return p;
 }
 
-std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context&, tfplugin::ResourceData& config) {
+std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ctx, tfplugin::ResourceData& config) {
   const std::string refresh_token = config.GetString(kRefreshTokenKey);
   if (refresh_token.empty()) {
     return std::unexpected(tfplugin::Error{"refresh token cannot be empty"});
   }
+  if (auto limits = HttpSettingsFromEnvironment(); !limits) return std::unexpected(tfplugin::Error{limits.error()});
+  // The host's stop ends the token exchange as it ends a handler's calls.
+  const ScopedContextCancellation cancellation(ctx);
   // Set before the exchange, so that it holds the token also when the
   // exchange fails; the public IP handlers read it from here.
   if (::setenv(kRefreshTokenEnv, refresh_token.c_str(), 1) != 0) {

@@ -20,4 +20,10 @@ bool Context::SleepFor(std::chrono::milliseconds d) const {
   return signal_->WaitFor(d);
 }
 
+Context::DeadlineScope::DeadlineScope(const Context& ctx, TimePoint deadline) : ctx_(ctx), previous_(ctx.deadline_) {
+  if (!previous_ || deadline < *previous_) ctx_.deadline_ = deadline;
+}
+
+Context::DeadlineScope::~DeadlineScope() { ctx_.deadline_ = previous_; }
+
 }  // namespace tfplugin

@@ -13,6 +13,13 @@ Result Stopped(const std::string& last_error) {
   return Fail(kRetryStoppedPrefix + (last_error.empty() ? std::string("no attempt made") : last_error));
 }
 
+// A step runs under the wait's deadline, on the steady clock whatever clock
+// the wait counts on, so that a call it makes cannot outlast the wait.
+StepResult RunStep(const Context& ctx, const RetryStep& step, std::chrono::steady_clock::duration left) {
+  const Context::DeadlineScope scope(ctx, std::chrono::steady_clock::now() + left);
+  return step();
+}
+
 }  // namespace
 
 StepResult RetryDone() { return StepResult(StepResult::Kind::Done, Ok()); }
@@ -30,7 +37,7 @@ Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryS
   Result last_error;
   for (;;) {
     if (ctx.Stopped()) return Stopped(last_error.Message());
-    StepResult result = step();
+    StepResult result = RunStep(ctx, step, deadline - clock.now());
     if (result.done()) return Ok();
     if (!result.retryable()) return std::move(result).error();
     last_error = std::move(result).error();

@@ -1,7 +1,8 @@
 // Calls a step until it succeeds, fails for good, or the timeout passes.
 // The first call is immediate; pauses start at 0.5 s and double up to 10 s.
 // When the timeout passes the last retryable error is returned. A stop of
-// the context ends the wait at once.
+// the context ends the wait at once. While a step runs, the context's
+// Deadline() is the end of the wait, which bounds the calls the step makes.
 //
 // Every way out of a step has the same type, so a step's return type is
 // deduced:

@@ -162,7 +162,15 @@ int Serve(const ProviderFactory& factory) {
   // open streams (stdio, broker) are then cancelled at once, since the
   // server's own graceful shutdown waits out its whole deadline even with
   // nothing left to finish.
-  if (!provider_service.WaitUntilIdle(kCallGrace)) Log(LogLevel::Warn, "provider calls still running at shutdown");
+  if (!provider_service.WaitUntilIdle(kCallGrace)) {
+    // The server's shutdown would wait for a call that does not return;
+    // the host kills us soon anyway, so leave now, tidily.
+    Log(LogLevel::Warn, "provider calls still running at shutdown; exiting without them");
+    std::error_code ignored;
+    std::filesystem::remove_all(*dir, ignored);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   // A short deadline rather than none: the host's own Shutdown call has
   // returned by now but its answer may still be on the way out, and a
   // shutdown without a deadline cancels it, so the host sees the call fail.

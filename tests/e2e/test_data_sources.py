@@ -246,10 +246,11 @@ SERVICE_FAILURES = [
     # The service refuses an unknown linked account as a bad request, an
     # error this operation does not declare: the reply cannot be turned into
     # an error record, and the user sees the conversion failure (the joined
-    # text begins with a blank).
+    # text begins with a blank) with the undeclared error in brackets.
     ("subnets_unknown_account", None, {},
      data_block("qel_customer_subnets", {"region": "US_WEST_2", "connected_account_id": "acct-gone"}),
-     f'Error while reading subnets IDs from org "{ORG}":  Binding type cannot be nil'),
+     f'Error while reading subnets IDs from org "{ORG}":  Binding type cannot be nil '
+     '[com.zandor.plix.std.errors.invalid_request]'),
 ]
 
 

@@ -132,15 +132,80 @@ TEST(SecurityContextByRefreshTokenTest, SendsTheTokenAsAFormPostAndNothingElse) 
   LocalServer console([](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"access_token":"abc"})", "application/json");
   });
-  // Characters that form encoding would change go through unchanged.
-  ASSERT_TRUE(SecurityContextByRefreshToken("a+b/c=&d", console.BaseUrl() + kTokenPath).has_value());
+  ASSERT_TRUE(SecurityContextByRefreshToken("Ab9-._~", console.BaseUrl() + kTokenPath).has_value());
   const auto request = console.Requests().at(0);
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.target, "/dalo/gateway/am/api/auth/api-tokens/authorize");
-  EXPECT_EQ(request.body, "refresh_token=a+b/c=&d");
+  EXPECT_EQ(request.body, "refresh_token=Ab9-._~");  // URL-safe tokens go byte for byte
   EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_FALSE(request.HasHeaderIgnoringCase("Authorization"));
   EXPECT_FALSE(request.HasHeaderIgnoringCase("Dalo-Auth-Token"));
+}
+
+// Characters with a meaning in a form are encoded: the console reads back
+// exactly the token, and no field of the token's own.
+TEST(SecurityContextByRefreshTokenTest, TheTokenIsFormEncoded) {
+  LocalServer console([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"access_token":"abc"})", "application/json");
+  });
+  ASSERT_TRUE(SecurityContextByRefreshToken("tok+en%41&scope=admin", console.BaseUrl() + kTokenPath).has_value());
+  const auto request = console.Requests().at(0);
+  EXPECT_EQ(request.body, "refresh_token=tok%2Ben%2541%26scope%3Dadmin");
+}
+
+// The refresh token never leaves the console's origin: a redirect to
+// another port, host or scheme is refused before anything is sent there.
+TEST(SecurityContextByRefreshTokenTest, NoRedirectToAnotherOrigin) {
+  LocalServer elsewhere([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"access_token":"stolen"})", "application/json");
+  });
+  LocalServer console([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/moved") {
+      res.set_content(R"({"access_token":"same-origin"})", "application/json");
+    } else if (req.get_param_value("to") == "here") {
+      res.status = 307;
+      res.set_header("Location", "/moved");
+    } else {
+      res.status = 307;
+      res.set_header("Location", elsewhere.BaseUrl() + "/steal");
+    }
+  });
+  auto refused = SecurityContextByRefreshToken("rt", console.BaseUrl() + kTokenPath);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(refused.error().find("another origin"), std::string::npos) << refused.error();
+  EXPECT_TRUE(elsewhere.Requests().empty());
+
+  auto followed = SecurityContextByRefreshToken("rt", console.BaseUrl() + kTokenPath + "?to=here");
+  ASSERT_TRUE(followed.has_value()) << followed.error();
+  EXPECT_EQ((*followed)->Token(), "same-origin");
+  EXPECT_EQ(console.Requests().back().body, "refresh_token=rt");
+}
+
+// A refusal's message carries a short printable excerpt of the reply, not
+// the reply; a reply nested 60,000 levels deep is no crash.
+TEST(SecurityContextByRefreshTokenTest, HugeOrDeepRepliesStayHarmless) {
+  const std::string huge = "\x01secret" + std::string(1'000'000, 'x');
+  std::string deep = R"({"access_token":"abc","extra":)";
+  for (int i = 0; i < 60'000; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(60'000, '}') + "}";
+  LocalServer console([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.has_param("deep")) {
+      res.set_content(deep, "application/json");
+    } else {
+      res.status = 400;
+      res.set_content(huge, "text/plain");
+    }
+  });
+  auto refused = SecurityContextByRefreshToken("rt", console.BaseUrl() + kTokenPath);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_LT(refused.error().size(), 400u);
+  EXPECT_TRUE(refused.error().starts_with("status code 400 trying to get dalo auth token. \xEF\xBF\xBDsecretxxx"))
+      << refused.error().substr(0, 100);
+  EXPECT_TRUE(refused.error().ends_with("... (" + std::to_string(huge.size()) + " bytes)")) << refused.error();
+
+  auto deepReply = SecurityContextByRefreshToken("rt", console.BaseUrl() + kTokenPath + "?deep=1");
+  ASSERT_TRUE(deepReply.has_value()) << deepReply.error().substr(0, 200);
+  EXPECT_EQ((*deepReply)->Token(), "abc");
 }
 
 TEST(SecurityContextByRefreshTokenTest, TransportFailureIsReturnedAsItsOwnText) {

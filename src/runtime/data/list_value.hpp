@@ -12,6 +12,8 @@ namespace plix::data {
 class ListValue final : public DataValue {
  public:
   static constexpr DataType kType = DataType::List;
+  ListValue() = default;
+  ~ListValue() override;  // iterative: see value_release.hpp
   DataType Type() const override { return kType; }
 
   void Add(DataValuePtr value) { list_.push_back(std::move(value)); }

@@ -16,6 +16,7 @@ class OptionalValue final : public DataValue {
  public:
   static constexpr DataType kType = DataType::Optional;
   explicit OptionalValue(DataValuePtr value) : value_(std::move(value)) {}
+  ~OptionalValue() override;  // iterative: see value_release.hpp
   DataType Type() const override { return kType; }
 
   bool IsSet() const { return value_ != nullptr; }

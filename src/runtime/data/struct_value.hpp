@@ -24,6 +24,7 @@ using FieldTable = std::map<std::string, DataValuePtr>;
 class FieldedValue : public DataValue {
  public:
   FieldedValue(std::string name, FieldTable fields) : name_(std::move(name)), fields_(std::move(fields)) {}
+  ~FieldedValue() override;  // iterative: see value_release.hpp
 
   const std::string& Name() const { return name_; }
   // The live field table.

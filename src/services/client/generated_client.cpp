@@ -6,6 +6,7 @@
 #include "lib/plix/std/errors/standard_errors.hpp"
 #include "runtime/bindings/errors_to_error.hpp"
 #include "runtime/bindings/struct_value_builder.hpp"
+#include "runtime/data/list_value.hpp"
 #include "runtime/data/optional_value.hpp"
 #include "runtime/data/struct_definition.hpp"
 #include "runtime/log/logger.hpp"
@@ -38,6 +39,22 @@ std::shared_ptr<data::ErrorValue> WithoutVoidData(const std::shared_ptr<data::Er
   data::FieldTable fields = error->Fields();
   fields["data"] = std::make_shared<data::OptionalValue>(nullptr);
   return data::NewErrorValue(error->Name(), std::move(fields));
+}
+
+// The identifier of a standard error value and the texts of its messages,
+// for a failure that has no binding type to convert the value with.
+std::string CauseOf(const data::ErrorValue& error) {
+  std::string cause = error.Name();
+  const auto messages = error.Fields().find("messages");
+  const auto list = messages == error.Fields().end() ? nullptr : data::As<data::ListValue>(messages->second);
+  if (!list) return cause;
+  for (const data::DataValuePtr& item : list->List()) {
+    const auto message = data::As<data::StructValue>(item);
+    if (!message) continue;
+    const auto text = message->String("default_message");
+    if (text) cause += ": " + *text;
+  }
+  return cause;
 }
 
 }  // namespace
@@ -122,7 +139,12 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
     auto found = errorBindingMap_.find(error->Name());
     bindings::BindingTypePtr type = found == errorBindingMap_.end() ? nullptr : found->second;
     auto record = plix::stderrors::ConvertToStandardError(*converter, WithoutVoidData(error), type);
-    if (!record) return std::unexpected(JoinedError(record.error()));
+    if (!record) {
+      CallError failure = JoinedError(record.error());
+      // The undeclared error is the real cause: name it, or the user cannot act.
+      if (!type) failure = CallError::Plain(failure.Text() + " [" + CauseOf(*error) + "]");
+      return std::unexpected(std::move(failure));
+    }
     return std::unexpected(CallError::Standard(std::move(*record)));
   }
   return Reply{operation, std::move(converter), result.Output()};

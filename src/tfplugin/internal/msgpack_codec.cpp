@@ -137,6 +137,8 @@ std::expected<void, EncodeError> PackObject(Packer& pk, const Block& block, cons
 using msgpack::object;
 namespace type = msgpack::type;
 
+constexpr std::size_t kMaxMsgpackNesting = 256;
+
 std::expected<Value, std::string> Mismatch(const char* expected) {
   return std::unexpected(std::string("expected ") + expected);
 }
@@ -257,7 +259,13 @@ std::expected<std::string, std::string> EncodeMsgpack(const Block& block, const 
 
 std::expected<Value, std::string> DecodeMsgpack(const Block& block, std::string_view bytes) {
   try {
-    msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size());
+    // Every element takes at least one byte (a map entry two), so no claimed
+    // size can exceed what remains: the decoder never allocates for more
+    // than the input could hold. Values nest no deeper than their schema.
+    const std::size_t n = bytes.size();
+    const msgpack::unpack_limit limits(n, n / 2, n, n, n, kMaxMsgpackNesting);
+    std::size_t offset = 0;
+    msgpack::object_handle handle = msgpack::unpack(bytes.data(), n, offset, nullptr, nullptr, limits);
     return UnpackObject(handle.get(), block);
   } catch (const std::exception& e) {
     return std::unexpected(std::string("malformed msgpack: ") + e.what());

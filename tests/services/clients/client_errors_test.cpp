@@ -24,6 +24,8 @@ namespace stderrors = plix::stderrors;
 using client::CallError;
 using client::ConnectorPtr;
 
+// An error the operation does not declare: the converter's text, and the
+// error's identifier in brackets.
 const std::string kMissingBindingType = " Binding type cannot be nil";
 
 struct ErrorCase {
@@ -81,10 +83,10 @@ std::vector<ErrorCase> Cases() {
       {"NetworkNotFoundWithoutOutput", 404, "", DeletePublicIp, "com.zandor.plix.std.errors.not_found",
        Is<stderrors::NotFound>()},
       // Identifiers the status table produces but no operation declares.
-      {"ConcurrentChangeUndeclared", 409, "", SddcsGet, kMissingBindingType, nullptr},
-      {"ResourceBusyUndeclared", 423, "", SiteRecoveryGet, kMissingBindingType, nullptr},
+      {"ConcurrentChangeUndeclared", 409, "", SddcsGet, kMissingBindingType + " [com.zandor.plix.std.errors.concurrent_change]", nullptr},
+      {"ResourceBusyUndeclared", 423, "", SiteRecoveryGet, kMissingBindingType + " [com.zandor.plix.std.errors.resource_busy]", nullptr},
       // The network integration client declares no unauthenticated error.
-      {"NetworkUnauthenticatedUndeclared", 401, "", ListPublicIps, kMissingBindingType, nullptr},
+      {"NetworkUnauthenticatedUndeclared", 401, "", ListPublicIps, kMissingBindingType + " [com.zandor.plix.std.errors.unauthenticated]", nullptr},
   };
 }
 

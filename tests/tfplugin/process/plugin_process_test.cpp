@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "support/plugin_process.hpp"
 #include "tfplugin/proto/health.grpc.pb.h"
@@ -139,6 +140,34 @@ TEST(PluginProcess, IgnoresInterruptAndEndsOnTerminate) {
   auto code = p->WaitForExit(10s);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
+}
+
+// A handler that never returns cannot keep the plugin from ending: within
+// the host's two seconds of grace it exits, its socket directory removed.
+TEST(PluginProcess, TerminateEndsThePluginWhileAHandlerHangs) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  std::thread reader([channel] {
+    auto stub = tfplugin5::Provider::NewStub(channel);
+    grpc::ClientContext ctx;
+    ctx.set_deadline(std::chrono::system_clock::now() + 30s);
+    tfplugin5::ReadDataSource::Request request;
+    request.set_type_name("toy_stuck");
+    request.mutable_config()->set_msgpack(std::string("\x80", 1));  // {}
+    tfplugin5::ReadDataSource::Response response;
+    (void)stub->ReadDataSource(&ctx, request, &response);  // broken off by the exit
+  });
+  std::this_thread::sleep_for(300ms);  // the read is running
+  const auto started = std::chrono::steady_clock::now();
+  kill(p->pid(), SIGTERM);
+  auto code = p->WaitForExit(10s);
+  const auto took = std::chrono::steady_clock::now() - started;
+  reader.join();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(took, 2s) << p->Stderr();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(p->handshake().address).parent_path()));
 }
 
 }  // namespace

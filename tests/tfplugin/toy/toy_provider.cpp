@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "tfplugin/provider.hpp"
 #include "tfplugin/retry.hpp"
@@ -179,13 +180,25 @@ Resource Lookup() {
   return r;
 }
 
+// A read that never returns by itself and ignores the stop, as a handler
+// stuck in a call would: the plugin must still end on SIGTERM.
+Resource Stuck() {
+  Resource r;
+  r.schema = {{"x", String().Optional()}};
+  r.read = [](Context&, ResourceData&, const std::any&) -> Result {
+    std::this_thread::sleep_for(std::chrono::minutes(10));
+    return Ok();
+  };
+  return r;
+}
+
 Provider ToyProvider() {
   Provider p;
   p.schema = {
       {"store", String().Required().DefaultFromEnv("TOY_STORE").Description("Directory of the things")},
   };
   p.resources = {{"toy_thing", Thing()}};
-  p.data_sources = {{"toy_lookup", Lookup()}};
+  p.data_sources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}};
   p.configure = [](Context&, ResourceData& config) -> std::expected<std::any, Error> {
     fs::path dir = config.GetString("store");
     std::error_code ec;

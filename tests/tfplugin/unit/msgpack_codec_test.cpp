@@ -85,6 +85,28 @@ TEST(MsgpackDecode, RejectsWrongTypesAndMalformedInput) {
   EXPECT_FALSE(DecodeMsgpack(*OneString(), Bytes({0x81, 0xa1})));  // cut short
 }
 
+// A claimed size larger than the bytes that follow fails at once, without
+// an attempt to allocate for it; so does nesting far deeper than any schema.
+TEST(MsgpackDecode, ClaimedSizesAreBoundedByTheInput) {
+  const struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"map of 2^32-1 entries", Bytes({0xdf, 0xff, 0xff, 0xff, 0xff})},
+      {"array of 2^32-1 items", Bytes({0x81, 0xa1, 'n', 0xdd, 0xff, 0xff, 0xff, 0xff})},
+      {"string of 4 GB", Bytes({0x81, 0xa1, 'n', 0xdb, 0xff, 0xff, 0xff, 0xff})},
+      {"binary of 4 GB", Bytes({0x81, 0xa1, 'n', 0xc6, 0xff, 0xff, 0xff, 0xff})},
+      {"extension of 4 GB", Bytes({0x81, 0xa1, 'n', 0xc9, 0xff, 0xff, 0xff, 0xff, 0x00})},
+      {"arrays nested 100,000 deep", std::string(100'000, '\x91') + "\xc0"},
+  };
+  for (const auto& c : cases) {
+    auto decoded = DecodeMsgpack(*OneString(), c.bytes);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_TRUE(decoded.error().starts_with("malformed msgpack: ")) << c.what << ": " << decoded.error();
+    EXPECT_EQ(decoded.error().find("bad_alloc"), std::string::npos) << c.what << ": " << decoded.error();
+  }
+}
+
 // Everything the host sends comes back as it went, through nested blocks,
 // lists, maps, unknowns and nulls.
 TEST(MsgpackCodec, RoundTripsAWholeResource) {

@@ -108,5 +108,40 @@ TEST(Retry, AStopEndsTheWaitAtOnce) {
   EXPECT_EQ(calls, 0);
 }
 
+// While a step runs, the context's deadline is the end of the wait (what is
+// left of it at that call), and outside the wait there is none again; a
+// deadline set outside bounds the inner wait too when it is earlier.
+TEST(Retry, StepsRunUnderTheRemainingTimeOfTheWait) {
+  Context ctx;
+  FakeClock clock;
+  std::vector<std::chrono::steady_clock::duration> left;
+  Result s = Retry(ctx, 10s, [&] {
+    const auto deadline = ctx.Deadline();
+    EXPECT_TRUE(deadline.has_value());
+    if (deadline) left.push_back(*deadline - std::chrono::steady_clock::now());
+    return left.size() < 3 ? RetryableError("not yet") : RetryDone();
+  }, clock.Clock());
+  ASSERT_TRUE(s) << s.Message();
+  ASSERT_EQ(left.size(), 3u);
+  // 10 s, then 10 s - 0.5 s, then 10 s - 1.5 s of the fake clock, each
+  // measured on the steady clock a moment later.
+  EXPECT_LE(left[0], 10s);
+  EXPECT_GT(left[0], 9s);
+  EXPECT_LE(left[1], 9500ms);
+  EXPECT_GT(left[1], 9s);
+  EXPECT_LE(left[2], 8500ms);
+  EXPECT_GT(left[2], 8s);
+  EXPECT_FALSE(ctx.Deadline().has_value());
+
+  const auto outer = std::chrono::steady_clock::now() + 1s;
+  const Context::DeadlineScope scope(ctx, outer);
+  Result inner = Retry(ctx, 1h, [&] {
+    EXPECT_EQ(ctx.Deadline(), outer);
+    return RetryDone();
+  }, clock.Clock());
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(ctx.Deadline(), outer);
+}
+
 }  // namespace
 }  // namespace tfplugin

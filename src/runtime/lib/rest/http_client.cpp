@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "runtime/data/serializers/rest/authentication_headers.hpp"
+#include "runtime/lib/rest/call_cancellation.hpp"
 #include "runtime/lib/rest/curl_global.hpp"
 #include "runtime/lib/rest/curl_handle_pool.hpp"
 #include "runtime/lib/rest/url_wire_form.hpp"
@@ -43,25 +44,26 @@ bool ValidHeaderValue(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-// Checks the URL with the transport's own parser; returns its host.
+// Checks the URL with the transport's own parser; returns its origin:
+// scheme, host and port (the scheme's default port when none is given).
 std::expected<std::string, std::string> ParseHttpUrl(const std::string& url) {
   std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
   if (!handle) return std::unexpected("out of memory");
   if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
     return std::unexpected("parse " + Quoted(url) + ": " + curl_url_strerror(rc));
   }
-  char* scheme = nullptr;
-  char* host = nullptr;
-  curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0);
-  curl_url_get(handle.get(), CURLUPART_HOST, &host, 0);
-  std::string schemeText = scheme != nullptr ? scheme : "";
-  std::string hostText = host != nullptr ? host : "";
-  curl_free(scheme);
-  curl_free(host);
-  if (schemeText != "http" && schemeText != "https") {
-    return std::unexpected("unsupported protocol scheme " + Quoted(schemeText));
+  auto part = [&handle](CURLUPart which, unsigned flags) {
+    char* text = nullptr;
+    curl_url_get(handle.get(), which, &text, flags);
+    std::string value = text != nullptr ? text : "";
+    curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME, 0);
+  if (scheme != "http" && scheme != "https") {
+    return std::unexpected("unsupported protocol scheme " + Quoted(scheme));
   }
-  return hostText;
+  return scheme + "://" + part(CURLUPART_HOST, 0) + ":" + part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
 
 // One hop of a request: what the transport is asked to send.
@@ -83,6 +85,16 @@ struct HopResult {
   bool reusedConnection = false;
   long osErrno = 0;
 };
+
+// Called by the transport about once a second while nothing moves, and more
+// often while data flows: a nonzero answer aborts the transfer.
+int CheckCancellation(void* cancellation, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const CallCancellation*>(cancellation)->Cancelled() ? 1 : 0;
+}
+
+long WholeSecondsUp(std::chrono::milliseconds d) {
+  return static_cast<long>(std::chrono::ceil<std::chrono::seconds>(d).count());
+}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* out) {
   static_cast<std::string*>(out)->append(data, size * count);
@@ -124,7 +136,7 @@ Slist BuildHeaderList(const Hop& hop) {
 }
 
 HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& settings,
-                     std::optional<Clock::time_point> deadline) {
+                     std::optional<Clock::time_point> deadline, const CallCancellation* cancellation) {
   HopResult result;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -138,6 +150,21 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+  if (settings.stallTimeout.count() > 0) {
+    // Less than one byte a second over the whole stall limit: nothing moved.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, WholeSecondsUp(settings.stallTimeout)));
+  }
+  if (settings.keepAliveIdle.count() > 0) {
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(settings.keepAliveIdle.count()));
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(settings.keepAliveIdle.count()));
+  }
+  if (cancellation != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckCancellation);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<CallCancellation*>(cancellation));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   if (deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
@@ -166,6 +193,7 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
 
   result.code = curl_easy_perform(curl);
   result.errorText = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result.code);
+  if (result.code == CURLE_ABORTED_BY_CALLBACK) result.errorText = "the call was cancelled before its reply came";
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &result.osErrno);
   curl_off_t pretransfer = 0;
@@ -186,18 +214,20 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
 }
 
 TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point> deadline) {
+  if (hop.code == CURLE_ABORTED_BY_CALLBACK) return TransportFailure::kCancelled;
   // Whatever broke off a reply whose status line had come broke its body.
   if (hop.response.status != 0) return TransportFailure::kResponseBody;
   switch (hop.code) {
     case CURLE_COULDNT_CONNECT:
       return hop.osErrno == ECONNREFUSED ? TransportFailure::kConnectionRefused : TransportFailure::kOther;
     case CURLE_OPERATION_TIMEDOUT: {
-      // The connect limit fired when the connection never came up and that
-      // limit was the nearer one; otherwise the overall limit expired.
-      if (!deadline) return TransportFailure::kTimedOut;
-      const bool connectLimitNearer = Clock::now() < *deadline;
-      return !hop.connected && connectLimitNearer ? TransportFailure::kTimedOut
-                                                  : TransportFailure::kTimeLimitExceeded;
+      // The overall limit when its time has come (the transport's timer,
+      // counted in whole milliseconds, may fire a moment early); before
+      // that, the connect limit when the connection never came up, else the
+      // stall limit, which fires no sooner than a second after the last byte.
+      constexpr auto kTimerSlack = std::chrono::milliseconds(100);
+      if (deadline && Clock::now() + kTimerSlack >= *deadline) return TransportFailure::kTimeLimitExceeded;
+      return hop.connected ? TransportFailure::kStalled : TransportFailure::kTimedOut;
     }
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_ISSUER_ERROR:
@@ -225,8 +255,9 @@ bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// Credentials stay with the host they were meant for: the standard ones and
-// the service's own access-token and session headers.
+// Credentials stay with the origin (scheme, host and port) they were meant
+// for: the standard ones and the service's own access-token and session
+// headers.
 void DropCredentials(HttpHeaders& headers) {
   for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2",
                            kAccessTokenHeader, kSessionIdHeader}) {
@@ -257,11 +288,25 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
     }
   }
   std::string url = UrlWireForm(request.url);
-  auto host = ParseHttpUrl(url);
-  if (!host) return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url, host.error()));
+  auto origin = ParseHttpUrl(url);
+  if (!origin) return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url, origin.error()));
 
+  const CallCancellation* cancellation = CurrentCallCancellation();
   std::optional<Clock::time_point> deadline;
   if (settings_.timeout.count() > 0) deadline = Clock::now() + settings_.timeout;
+  if (cancellation != nullptr) {
+    if (cancellation->Cancelled()) {
+      return std::unexpected(Failure(TransportFailure::kCancelled, request, request.url,
+                                     "the call was cancelled before it was sent"));
+    }
+    if (auto callerDeadline = cancellation->Deadline(); callerDeadline && (!deadline || *callerDeadline < *deadline)) {
+      deadline = callerDeadline;
+    }
+    if (deadline && *deadline <= Clock::now()) {
+      return std::unexpected(Failure(TransportFailure::kTimeLimitExceeded, request, request.url,
+                                     "timed out before it was sent: the caller's deadline had passed"));
+    }
+  }
 
   detail::CurlHandlePool::Lease lease(*pool_, pool_->Acquire());
   // Resetting a handle loses (and leaks) the cookie engine's file list, so
@@ -280,15 +325,20 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
     // Each further hop starts from default options; the first one has them
     // from the pool.
     if (redirects > 0) curl_easy_reset(curl);
-    HopResult result = PerformHop(curl, hop, settings_, deadline);
+    HopResult result = PerformHop(curl, hop, settings_, deadline, cancellation);
     if (result.code != CURLE_OK && ServerClosedIdleConnection(result)) {
       curl_easy_reset(curl);
       hop.freshConnect = true;
-      result = PerformHop(curl, hop, settings_, deadline);
+      result = PerformHop(curl, hop, settings_, deadline, cancellation);
     }
     hop.freshConnect = false;
     if (result.code != CURLE_OK) {
-      return std::unexpected(Failure(Classify(result, deadline), request, hop.url, result.errorText));
+      const TransportFailure kind = Classify(result, deadline);
+      if (kind == TransportFailure::kStalled) {
+        result.errorText = "nothing came or went for " + std::to_string(WholeSecondsUp(settings_.stallTimeout)) +
+                           " s (the stall limit)";
+      }
+      return std::unexpected(Failure(kind, request, hop.url, result.errorText));
     }
     if (settings_.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
         !result.redirectUrl) {
@@ -298,9 +348,15 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
       return std::unexpected(Failure(TransportFailure::kOther, request, *result.redirectUrl,
                                      "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
     }
-    auto nextHost = ParseHttpUrl(*result.redirectUrl);
-    if (!nextHost) return std::unexpected(Failure(TransportFailure::kOther, request, hop.url, nextHost.error()));
-    if (*nextHost != *host) DropCredentials(headers);
+    auto nextOrigin = ParseHttpUrl(*result.redirectUrl);
+    if (!nextOrigin) return std::unexpected(Failure(TransportFailure::kOther, request, hop.url, nextOrigin.error()));
+    if (*nextOrigin != *origin) {
+      if (settings_.redirects == RedirectPolicy::kSameOrigin) {
+        return std::unexpected(Failure(TransportFailure::kOther, request, hop.url,
+                                       "refused to follow a redirect to another origin (" + *nextOrigin + ")"));
+      }
+      DropCredentials(headers);
+    }
     const long status = result.response.status;
     if ((status == 301 || status == 302 || status == 303) && hop.method != "HEAD") {
       // The redirected request asks for the new place with GET and no body.
@@ -309,7 +365,7 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
       hop.hasBody = false;
     }
     hop.url = *result.redirectUrl;
-    host = std::move(nextHost);
+    origin = std::move(nextOrigin);
   }
 }
 
@@ -324,6 +380,8 @@ std::string_view TransportFailureName(TransportFailure kind) {
     case TransportFailure::kTimedOut: return "timed out";
     case TransportFailure::kCertificateInvalid: return "certificate invalid";
     case TransportFailure::kTimeLimitExceeded: return "time limit exceeded";
+    case TransportFailure::kStalled: return "stalled";
+    case TransportFailure::kCancelled: return "cancelled";
     case TransportFailure::kResponseBody: return "response body";
     case TransportFailure::kInvalidRequest: return "invalid request";
     case TransportFailure::kOther: return "other";

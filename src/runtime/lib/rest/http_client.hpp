@@ -32,7 +32,9 @@ enum class TransportFailure {
   kConnectionRefused,   // the server refused the connection
   kTimedOut,            // connecting (TCP or TLS handshake) took too long
   kCertificateInvalid,  // the server's certificate could not be verified
-  kTimeLimitExceeded,   // the client's overall time limit expired before a reply came
+  kTimeLimitExceeded,   // the overall limit (the client's or the caller's deadline) expired first
+  kStalled,             // connected, but nothing came or went for the stall limit
+  kCancelled,           // the caller's cancellation ended the call
   kResponseBody,        // the reply's status came, but reading its body failed
   kInvalidRequest,      // the request could not be built (URL, method, header)
   kOther,               // anything else (name resolution, reset, protocol)
@@ -46,13 +48,26 @@ struct TransportError {
 enum class RedirectPolicy {
   kFollow,      // up to 10 redirects; 301/302/303 continue as GET without body
   kDontFollow,  // the redirect response itself is returned
+  kSameOrigin,  // as kFollow within one origin; a redirect to another one fails
 };
+
+// Defaults that no hung peer outlasts, far above what a service whose
+// replies come in seconds needs.
+inline constexpr std::chrono::milliseconds kDefaultRequestTimeout{std::chrono::seconds(120)};
+inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{std::chrono::seconds(30)};
+inline constexpr std::chrono::milliseconds kDefaultStallTimeout{std::chrono::seconds(30)};
+inline constexpr std::chrono::seconds kDefaultKeepAliveIdle{30};
 
 struct HttpClientSettings {
   // Overall limit for one request, redirects included; zero means none.
-  std::chrono::milliseconds timeout{0};
+  std::chrono::milliseconds timeout{kDefaultRequestTimeout};
   // Limit for establishing a connection, TLS handshake included.
-  std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
+  std::chrono::milliseconds connectTimeout{kDefaultConnectTimeout};
+  // Once connected, the longest time without a byte in either direction
+  // (whole seconds, rounded up); zero means none.
+  std::chrono::milliseconds stallTimeout{kDefaultStallTimeout};
+  // TCP keepalive: idle time before the first probe, and between probes.
+  std::chrono::seconds keepAliveIdle{kDefaultKeepAliveIdle};
   RedirectPolicy redirects = RedirectPolicy::kFollow;
   // Shared cookie store; none when null.
   std::shared_ptr<CookieJar> cookieJar;
@@ -65,7 +80,9 @@ class CurlHandlePool;
 }
 
 // A thread-safe HTTP(S) client: any number of threads may call Do at once.
-// Copies share their connection pool. Server certificates are always
+// Copies share their connection pool. A call ends early under the calling
+// thread's CallCancellation (call_cancellation.hpp): at once when it is
+// cancelled, and by its deadline when that comes before the overall limit. Server certificates are always
 // verified; proxies come from the environment (http_proxy, https_proxy,
 // no_proxy). Header names are sent in canonical capitalisation.
 class HttpClient {

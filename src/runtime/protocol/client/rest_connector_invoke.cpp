@@ -42,12 +42,14 @@ core::MethodResult TransportFailed(const rest::TransportError& error) {
     case rest::TransportFailure::kConnectionRefused:
       return Fail(kServiceUnavailable, "plix.server.unavailable");
     case rest::TransportFailure::kTimedOut:
+    case rest::TransportFailure::kStalled:  // a network read that timed out
       return Fail(kTimedOut, "plix.server.timedout");
     case rest::TransportFailure::kCertificateInvalid:
       return Fail(kUnauthenticated, "plix.security.authentication.certificate.invalid");
     case rest::TransportFailure::kResponseBody:
       return Fail(kInternalServerError, "plix.protocol.client.response.error");
     case rest::TransportFailure::kTimeLimitExceeded:
+    case rest::TransportFailure::kCancelled:
     case rest::TransportFailure::kInvalidRequest:
     case rest::TransportFailure::kOther:
       break;

@@ -325,39 +325,47 @@ TEST(HttpClientTest, RedirectsFollowTheirStatusRules) {
   }
 }
 
-TEST(HttpClientTest, RedirectToAnotherHostDropsCredentials) {
+// Credentials go on only within their origin: another port of the same
+// host is another origin, as is another host.
+TEST(HttpClientTest, RedirectToAnotherOriginDropsCredentials) {
   LocalServer target([](const httplib::Request& req, httplib::Response& res) { Echo(req, res); });
-  const std::string elsewhere = target.LocalhostUrl() + "/target";
   LocalServer origin([&](const httplib::Request& req, httplib::Response& res) {
-    res.set_redirect(req.path == "/same" ? target.BaseUrl() + "/target" : elsewhere, 307);
+    if (req.path == "/same") return res.set_redirect("/target", 307);
+    if (req.path == "/port") return res.set_redirect(target.BaseUrl() + "/target", 307);
+    if (req.path == "/host") return res.set_redirect(target.LocalhostUrl() + "/target", 307);
+    Echo(req, res);
   });
-  HttpRequest sameHost = Request("GET", origin.BaseUrl() + "/same");
-  HttpRequest otherHost = Request("GET", origin.BaseUrl() + "/other");
-  for (HttpRequest* r : {&sameHost, &otherHost}) {
-    r->headers.Set("dalo-auth-token", "access-token");
-    r->headers.Set("zandor-api-session-id", "session");
-    r->headers.Set("Authorization", "Bearer x");
-    r->headers.Set("X-Kept", "kept");
-  }
-  ASSERT_TRUE(HttpClient().Do(sameHost).has_value());
-  ASSERT_TRUE(HttpClient().Do(otherHost).has_value());
-  const auto received = target.Requests();
-  ASSERT_EQ(received.size(), 2u);
+  auto send = [](const std::string& url) {
+    HttpRequest r = Request("GET", url);
+    r.headers.Set("dalo-auth-token", "access-token");
+    r.headers.Set("zandor-api-session-id", "session");
+    r.headers.Set("Authorization", "Bearer x");
+    r.headers.Set("X-Kept", "kept");
+    auto response = HttpClient().Do(r);
+    EXPECT_TRUE(response.has_value()) << url;
+  };
   auto has = [](const testing::ReceivedRequest& r, const std::string& name) {
     for (const auto& [key, value] : r.headers) {
       if (CanonicalHeaderKey(key) == CanonicalHeaderKey(name)) return true;
     }
     return false;
   };
-  // Same host (another port of 127.0.0.1): everything is sent on.
+  send(origin.BaseUrl() + "/same");
+  send(origin.BaseUrl() + "/port");
+  send(origin.BaseUrl() + "/host");
+  const auto sameOrigin = origin.Requests().at(1);
+  ASSERT_EQ(sameOrigin.path, "/target");
   for (const char* name : {"Dalo-Auth-Token", "Zandor-Api-Session-Id", "Authorization", "X-Kept"}) {
-    EXPECT_TRUE(has(received[0], name)) << name;
+    EXPECT_TRUE(has(sameOrigin, name)) << name;
   }
-  // Another host: the credentials stay behind, the rest goes on.
-  for (const char* name : {"Dalo-Auth-Token", "Zandor-Api-Session-Id", "Authorization"}) {
-    EXPECT_FALSE(has(received[1], name)) << name;
+  const auto received = target.Requests();
+  ASSERT_EQ(received.size(), 2u);
+  for (const auto& r : received) {
+    for (const char* name : {"Dalo-Auth-Token", "Zandor-Api-Session-Id", "Authorization"}) {
+      EXPECT_FALSE(has(r, name)) << name;
+    }
+    EXPECT_TRUE(has(r, "X-Kept"));
   }
-  EXPECT_TRUE(has(received[1], "X-Kept"));
 }
 
 TEST(HttpClientTest, EndlessRedirectsStop) {

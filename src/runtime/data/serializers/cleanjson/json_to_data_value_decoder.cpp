@@ -55,6 +55,7 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
     return false;
   }
   bool start_object(std::size_t) override {
+    if (TooDeep()) return false;
     auto object = data::NewStructValue("");
     if (!Put(object)) return false;
     open_.push_back({object, nullptr, {}});
@@ -69,6 +70,7 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (TooDeep()) return false;
     auto list = data::NewListValue();
     if (!Put(list)) return false;
     open_.push_back({nullptr, list, {}});
@@ -88,6 +90,12 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
   }
 
  private:
+  bool TooDeep() {
+    if (open_.size() < kMaxJsonNesting) return false;
+    failure.emplace(l10n::PlainError("JSON text nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"));
+    return true;
+  }
+
   struct Open {
     std::shared_ptr<data::StructValue> object;
     std::shared_ptr<data::ListValue> list;

@@ -5,6 +5,7 @@
 // the text is one, else double), arrays -> lists, objects -> structures
 // with an empty name.
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ enum class TrailingText {
   kReject,  // the whole text must be one JSON value
   kIgnore,  // read the first complete value; whatever follows is ignored
 };
+
+// Objects and arrays nested deeper than this fail to decode: far more than
+// any reply of the service needs, far less than could exhaust the stack of
+// any code that walks the tree.
+inline constexpr std::size_t kMaxJsonNesting = 512;
 
 class JsonToDataValueDecoder {
  public:

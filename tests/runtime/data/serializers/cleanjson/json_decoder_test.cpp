@@ -100,6 +100,28 @@ TEST(JsonDecoderTest, SyntaxErrors) {
   }
 }
 
+std::string Nested(std::size_t depth, std::string_view open, std::string_view close) {
+  std::string json;
+  for (std::size_t i = 0; i < depth; ++i) json += open;
+  json += "1";
+  for (std::size_t i = 0; i < depth; ++i) json += close;
+  return json;
+}
+
+// Up to the nesting limit a reply decodes; beyond it, however deep, it
+// fails with one clear error (and the partial tree goes without a crash).
+TEST(JsonDecoderTest, NestingBeyondTheLimitFails) {
+  EXPECT_NE(DecodeOk(Nested(kMaxJsonNesting, "[", "]")), nullptr);
+  EXPECT_NE(DecodeOk(Nested(kMaxJsonNesting, "{\"a\":", "}")), nullptr);
+  const std::string tooDeep = "JSON text nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+  for (const std::string& json : {Nested(kMaxJsonNesting + 1, "[", "]"), Nested(300'000, "{\"a\":[", "]}"),
+                                  std::string(300'000, '[')}) {
+    auto decoded = JsonToDataValueDecoder().Decode(json);
+    ASSERT_FALSE(decoded.has_value()) << json.size();
+    EXPECT_EQ(decoded.error().Text(), tooDeep);
+  }
+}
+
 TEST(JsonDecoderTest, TrailingTextCanBeIgnored) {
   auto value = DecodeOk(R"({"a":1} trailing garbage)", TrailingText::kIgnore);
   ASSERT_NE(As<StructValue>(value), nullptr);

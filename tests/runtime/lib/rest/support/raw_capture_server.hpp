@@ -17,21 +17,17 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/lib/rest/support/loopback_socket.hpp"
+
 namespace plix::rest::testing {
 
 class RawCaptureServer {
  public:
   explicit RawCaptureServer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
       : reply_(std::move(reply)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    const LoopbackSocket socket = ListenOnLoopback();
+    fd_ = socket.fd;
+    port_ = socket.port;
     thread_ = std::thread([this] { Serve(); });
   }
   ~RawCaptureServer() {

@@ -1,0 +1,48 @@
+#include "qel/http_settings.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace qel {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Reads a limit from `name` into `limit`; zero is accepted only where it
+// switches the limit off.
+std::expected<void, std::string> Override(const char* name, bool zeroAllowed, milliseconds& limit) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return {};
+  const std::string_view value(text);
+  double seconds = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  // Up to a day: a limit is there to end a call, not to let it run forever.
+  const bool valid = ec == std::errc() && end == value.data() + value.size() && std::isfinite(seconds) &&
+                     seconds >= 0 && seconds <= 86400 && (zeroAllowed || seconds > 0);
+  if (!valid) {
+    return std::unexpected(std::string(name) + " must be a number of seconds" + (zeroAllowed ? "" : " above 0") +
+                           " up to 86400, not \"" + std::string(value.substr(0, 40)) + "\"");
+  }
+  limit = milliseconds(static_cast<milliseconds::rep>(std::ceil(seconds * 1000)));
+  return {};
+}
+
+}  // namespace
+
+std::expected<plix::rest::HttpClientSettings, std::string> HttpSettingsFromEnvironment() {
+  plix::rest::HttpClientSettings settings;
+  for (auto result : {Override(kRequestTimeoutEnv, true, settings.timeout),
+                      Override(kConnectTimeoutEnv, false, settings.connectTimeout),
+                      Override(kStallTimeoutEnv, true, settings.stallTimeout)}) {
+    if (!result) return std::unexpected(result.error());
+  }
+  return settings;
+}
+
+plix::rest::HttpClient EnvironmentHttpClient() {
+  return plix::rest::HttpClient(HttpSettingsFromEnvironment().value_or(plix::rest::HttpClientSettings{}));
+}
+
+}  // namespace qel

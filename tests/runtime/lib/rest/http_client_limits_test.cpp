@@ -1,0 +1,200 @@
+// Peers that would hang a call forever, and callers that give up on it:
+// each call ends with its own failure kind well within its limit.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "runtime/lib/rest/call_cancellation.hpp"
+#include "runtime/lib/rest/http_client.hpp"
+#include "runtime/lib/rest/support/local_server.hpp"
+#include "runtime/lib/rest/support/raw_capture_server.hpp"
+#include "runtime/lib/rest/support/scripted_server.hpp"
+
+namespace plix::rest {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::ScriptedServer;
+
+// A cancellation the test raises, with an optional deadline.
+class TestCancellation final : public CallCancellation {
+ public:
+  bool Cancelled() const override { return cancelled_; }
+  std::optional<TimePoint> Deadline() const override { return deadline_; }
+  void Cancel() { cancelled_ = true; }
+  void SetDeadline(TimePoint at) { deadline_ = at; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::optional<TimePoint> deadline_;
+};
+
+HttpClientSettings Limits(std::chrono::milliseconds overall, std::chrono::milliseconds stall) {
+  HttpClientSettings settings;
+  settings.timeout = overall;
+  settings.stallTimeout = stall;
+  settings.connectTimeout = 5s;
+  return settings;
+}
+
+HttpRequest Get(const std::string& url) {
+  HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  return request;
+}
+
+std::string SilentUrl(const testing::SilentListener& listener) {
+  return "http://127.0.0.1:" + std::to_string(listener.Port()) + "/x";
+}
+
+// Sends a reply head announcing a long body, then one byte a second.
+void DripOneByteASecond(int conn, const std::atomic<bool>& stopping) {
+  ScriptedServer::ReadHead(conn);
+  ScriptedServer::Send(conn, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+  while (ScriptedServer::Pause(1s, stopping) && ScriptedServer::Send(conn, "x")) {
+  }
+}
+
+void ResetAfterTheRequest(int conn, const std::atomic<bool>&) {
+  ScriptedServer::ReadHead(conn);
+  ScriptedServer::ResetOnClose(conn);
+}
+
+TEST(HttpClientLimitsTest, HungPeersEndWithinTheirLimit) {
+  testing::SilentListener silent;
+  ScriptedServer drip(DripOneByteASecond);
+  ScriptedServer reset(ResetAfterTheRequest);
+  struct Case {
+    const char* name;
+    std::string url;
+    HttpClientSettings settings;
+    TransportFailure kind;
+    const char* text;  // in the failure's message
+    std::chrono::milliseconds within;
+  };
+  const Case cases[] = {
+      {"accepts and never answers: the stall limit", SilentUrl(silent), Limits(0ms, 1s), TransportFailure::kStalled,
+       "the stall limit", 4s},
+      {"never answers, overall limit nearer", SilentUrl(silent), Limits(500ms, 30s),
+       TransportFailure::kTimeLimitExceeded, "timed out", 3s},
+      // Its status came, so the overall limit broke off the reply's body.
+      {"drips a byte a second: the overall limit", drip.BaseUrl() + "/x", Limits(1500ms, 30s),
+       TransportFailure::kResponseBody, "timed out", 4s},
+      {"resets the connection", reset.BaseUrl() + "/x", Limits(30s, 30s), TransportFailure::kOther, "reset", 3s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = Clock::now();
+    auto response = HttpClient(c.settings).Do(Get(c.url));
+    const auto took = Clock::now() - start;
+    ASSERT_FALSE(response.has_value());
+    EXPECT_EQ(response.error().kind, c.kind) << response.error().message;
+    EXPECT_NE(response.error().message.find(c.text), std::string::npos) << response.error().message;
+    EXPECT_NE(response.error().message.find(c.url), std::string::npos) << response.error().message;
+    EXPECT_LT(took, c.within);
+  }
+}
+
+TEST(HttpClientLimitsTest, DefaultsBoundEveryCall) {
+  const HttpClientSettings defaults;
+  EXPECT_GT(defaults.timeout.count(), 0);
+  EXPECT_GT(defaults.stallTimeout.count(), 0);
+  EXPECT_GT(defaults.connectTimeout.count(), 0);
+  EXPECT_GT(defaults.keepAliveIdle.count(), 0);
+}
+
+TEST(HttpClientLimitsTest, ACancelledCallerSendsNothing) {
+  testing::RawCaptureServer server;
+  TestCancellation cancellation;
+  cancellation.Cancel();
+  const ScopedCallCancellation scope(cancellation);
+  auto response = HttpClient().Do(Get(server.BaseUrl() + "/x"));
+  ASSERT_FALSE(response.has_value());
+  EXPECT_EQ(response.error().kind, TransportFailure::kCancelled) << response.error().message;
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpClientLimitsTest, TheCallersDeadlineBoundsTheCall) {
+  testing::SilentListener silent;
+  TestCancellation cancellation;
+  cancellation.SetDeadline(Clock::now() + 500ms);
+  const ScopedCallCancellation scope(cancellation);
+  const auto start = Clock::now();
+  auto response = HttpClient(Limits(60s, 60s)).Do(Get(SilentUrl(silent)));
+  ASSERT_FALSE(response.has_value());
+  EXPECT_EQ(response.error().kind, TransportFailure::kTimeLimitExceeded) << response.error().message;
+  EXPECT_LT(Clock::now() - start, 3s);
+
+  // Once the deadline has passed, nothing more is sent.
+  testing::RawCaptureServer server;
+  auto late = HttpClient().Do(Get(server.BaseUrl() + "/x"));
+  ASSERT_FALSE(late.has_value());
+  EXPECT_EQ(late.error().kind, TransportFailure::kTimeLimitExceeded) << late.error().message;
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpClientLimitsTest, ScopesNestAndRestore) {
+  TestCancellation outer;
+  TestCancellation inner;
+  EXPECT_EQ(CurrentCallCancellation(), nullptr);
+  {
+    const ScopedCallCancellation a(outer);
+    {
+      const ScopedCallCancellation b(inner);
+      EXPECT_EQ(CurrentCallCancellation(), &inner);
+    }
+    EXPECT_EQ(CurrentCallCancellation(), &outer);
+  }
+  EXPECT_EQ(CurrentCallCancellation(), nullptr);
+}
+
+// A call hung on a silent peer, cancelled from another thread, returns
+// promptly; a call of another thread on the same client is untouched.
+TEST(HttpClientLimitsConcurrencyTest, CancellingOneCallEndsItAndOnlyIt) {
+  testing::SilentListener silent;
+  testing::LocalServer slow([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(1500ms);
+    res.set_content("done", "text/plain");
+  });
+  const HttpClient client(Limits(60s, 60s));
+  TestCancellation hungCancellation;
+  TestCancellation otherCancellation;
+  std::expected<HttpResponse, TransportError> hung = std::unexpected(TransportError{});
+  std::expected<HttpResponse, TransportError> other = std::unexpected(TransportError{});
+  std::atomic<bool> hungReturned{false};
+  Clock::duration hungTook{};
+
+  std::thread hungCall([&] {
+    const ScopedCallCancellation scope(hungCancellation);
+    const auto start = Clock::now();
+    hung = client.Do(Get(SilentUrl(silent)));
+    hungTook = Clock::now() - start;
+    hungReturned = true;
+  });
+  std::thread otherCall([&] {
+    const ScopedCallCancellation scope(otherCancellation);
+    other = client.Do(Get(slow.BaseUrl() + "/slow"));
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(hungReturned);
+  const auto cancelledAt = Clock::now();
+  hungCancellation.Cancel();
+  hungCall.join();
+  const auto afterCancel = Clock::now() - cancelledAt;
+  otherCall.join();
+
+  ASSERT_FALSE(hung.has_value());
+  EXPECT_EQ(hung.error().kind, TransportFailure::kCancelled) << hung.error().message;
+  EXPECT_NE(hung.error().message.find("cancelled"), std::string::npos) << hung.error().message;
+  EXPECT_LT(afterCancel, 2500ms);
+  EXPECT_GT(hungTook, 250ms);
+  ASSERT_TRUE(other.has_value()) << other.error().message;
+  EXPECT_EQ(other->body, "done");
+}
+
+}  // namespace
+}  // namespace plix::rest
