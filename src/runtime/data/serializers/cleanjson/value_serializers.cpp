@@ -1,104 +1,16 @@
 #include "runtime/data/serializers/cleanjson/value_serializers.hpp"
 
-#include "runtime/bindings/base64.hpp"
-#include "runtime/data/serializers/cleanjson/json_text.hpp"
-#include "runtime/l10n/runtime_error.hpp"
-#include "runtime/log/print_args.hpp"
+#include "runtime/data/serializers/cleanjson/json_writer.hpp"
 
 namespace plix::cleanjson {
 
-namespace {
-
-using data::DataValuePtr;
-
-// Missing values and unset optionals have no place in objects and arrays.
-bool IsAbsent(const DataValuePtr& value) {
-  if (!value) return true;
-  const auto optional = data::As<data::OptionalValue>(value);
-  return optional && !optional->IsSet();
-}
-
-// A nested value: its serializer's JSON, or the unsupported-kind error.
-MarshalResult Nested(const DataValuePtr& value) {
-  auto serializer = SerializerFor(value);
-  if (!serializer) {
-    return std::unexpected(l10n::NewRuntimeError("plix.data.serializers.rest.datavalue.error",
-                                                 {{"type", std::string(data::TypeNameOf(value))}})
-                               .Text());
-  }
-  return serializer->MarshalJSON();
-}
-
-// The std::map field table is ordered by byte-wise name comparison, which
-// is the member order the output needs.
-MarshalResult Object(const data::FieldTable& fields) {
-  std::string out = "{";
-  for (const auto& [name, value] : fields) {
-    if (IsAbsent(value)) continue;
-    auto member = Nested(value);
-    if (!member) return member;
-    if (out.size() > 1) out += ',';
-    out += JsonString(name);
-    out += ':';
-    out += *member;
-  }
-  out += '}';
+MarshalResult MarshalToText(const data::DataValue& value) {
+  std::string out;
+  if (auto written = AppendJson(out, value); !written) return std::unexpected(std::move(written).error());
   return out;
 }
 
-}  // namespace
-
-template <>
-MarshalResult StructValueSerializer::MarshalJSON() const { return Object(value_->Fields()); }
-
-template <>
-MarshalResult ErrorValueSerializer::MarshalJSON() const { return Object(value_->Fields()); }
-
-template <>
-MarshalResult ListValueSerializer::MarshalJSON() const {
-  std::string out = "[";
-  for (const auto& element : value_->List()) {
-    if (IsAbsent(element)) continue;
-    auto text = Nested(element);
-    if (!text) return text;
-    if (out.size() > 1) out += ',';
-    out += *text;
-  }
-  out += ']';
-  return out;
-}
-
-template <>
-MarshalResult OptionalValueSerializer::MarshalJSON() const {
-  if (!value_->IsSet()) return "null";
-  return Nested(value_->Value());
-}
-
-template <>
-MarshalResult VoidValueSerializer::MarshalJSON() const { return "null"; }
-
-template <>
-MarshalResult StringValueSerializer::MarshalJSON() const { return JsonString(value_->Value()); }
-
-template <>
-MarshalResult SecretValueSerializer::MarshalJSON() const { return JsonString(value_->Value()); }
-
-template <>
-MarshalResult BlobValueSerializer::MarshalJSON() const { return JsonString(bindings::Base64Encode(value_->Value())); }
-
-template <>
-MarshalResult BooleanValueSerializer::MarshalJSON() const { return value_->Value() ? "true" : "false"; }
-
-template <>
-MarshalResult IntegerValueSerializer::MarshalJSON() const { return value_->String(); }
-
-template <>
-MarshalResult DoubleValueSerializer::MarshalJSON() const {
-  if (auto text = JsonDoubleText(value_->Value())) return *text;
-  return std::unexpected("json: unsupported value: " + log::DoubleText(value_->Value()));
-}
-
-std::unique_ptr<ValueSerializer> SerializerFor(const DataValuePtr& value) {
+std::unique_ptr<ValueSerializer> SerializerFor(const data::DataValuePtr& value) {
   using data::As;
   if (!value) return nullptr;
   switch (value->Type()) {

@@ -1,10 +1,8 @@
 #pragma once
 
-// One serializer per kind of data value, each writing its value as compact
-// JSON. Structures and error values become objects of their fields (members
-// in ascending byte order of their names, names not written); missing
-// values and unset optionals are left out of objects and dropped from
-// arrays. A failure at any depth ends the rendering with its text.
+// One serializer per kind of data value, each rendering its value as compact
+// JSON through the one-buffer writer (json_writer.hpp). A failure at any
+// depth ends the rendering with its text.
 
 #include <expected>
 #include <memory>
@@ -26,12 +24,15 @@ class ValueSerializer {
 // without JSON form.
 std::unique_ptr<ValueSerializer> SerializerFor(const data::DataValuePtr& value);
 
-// The serializer of one value kind V; MarshalJSON is defined per kind.
+// The whole JSON text of a value (not null).
+MarshalResult MarshalToText(const data::DataValue& value);
+
+// The serializer of one value kind V.
 template <class V>
 class KindSerializer final : public ValueSerializer {
  public:
   explicit KindSerializer(std::shared_ptr<const V> value) : value_(std::move(value)) {}
-  MarshalResult MarshalJSON() const override;
+  MarshalResult MarshalJSON() const override { return MarshalToText(*value_); }
 
  private:
   std::shared_ptr<const V> value_;
@@ -49,27 +50,5 @@ using BooleanValueSerializer = KindSerializer<data::BooleanValue>;
 using IntegerValueSerializer = KindSerializer<data::IntegerValue>;
 using DoubleValueSerializer = KindSerializer<data::DoubleValue>;
 
-template <>
-MarshalResult StructValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult ErrorValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult ListValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult OptionalValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult VoidValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult StringValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult SecretValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult BlobValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult BooleanValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult IntegerValueSerializer::MarshalJSON() const;
-template <>
-MarshalResult DoubleValueSerializer::MarshalJSON() const;
 
 }  // namespace plix::cleanjson

@@ -99,8 +99,36 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"InvalidUtf8BecomesReplacementCharacter", [] { return NewStringValue("a\xff" "b"); },
                    "\"a\xef\xbf\xbd" "b\""},
         EncodeCase{"MemberNamesAreEscapedToo", [] { return NewStructValue("s", {{"<k>", NewIntegerValue(1)}}); },
-                   R"({"\u003ck\u003e":1})"}),
+                   R"({"\u003ck\u003e":1})"},
+        EncodeCase{"ShortControlEscapesLowercaseHexAndRawDelete", [] { return NewStringValue("\b\f\r\x1f\x7f"); },
+                   "\"\\b\\f\\r\\u001f\x7f\""},
+        EncodeCase{"EmbeddedNul", [] { return NewStringValue(std::string("a\0b", 3)); }, R"("a\u0000b")"},
+        EncodeCase{"TwoAndFourByteCharactersStayRaw", [] { return NewStringValue("\xc3\xa9\xf0\x9f\x98\x80"); },
+                   "\"\xc3\xa9\xf0\x9f\x98\x80\""},
+        EncodeCase{"HighestCodePointStaysRaw", [] { return NewStringValue("\xf4\x8f\xbf\xbf"); }, "\"\xf4\x8f\xbf\xbf\""},
+        EncodeCase{"ReplacementCharacterItselfStaysRaw", [] { return NewStringValue("\xef\xbf\xbd"); },
+                   "\"\xef\xbf\xbd\""}),
     [](const auto& info) { return info.param.label; });
+
+// Ill-formed UTF-8: one U+FFFD for a byte that cannot start a sequence and
+// one for each sequence that breaks off (its lead and the continuation
+// bytes that fitted); the breaking byte is then read on its own.
+#define U_FFFD "\xef\xbf\xbd"
+INSTANTIATE_TEST_SUITE_P(
+    IllFormedUtf8, EncodeTest,
+    ::testing::Values(
+        EncodeCase{"LoneSurrogate", [] { return NewStringValue("\xed\xa0\x80"); }, "\"" U_FFFD U_FFFD U_FFFD "\""},
+        EncodeCase{"OverlongTwoByte", [] { return NewStringValue("\xc0\xaf"); }, "\"" U_FFFD U_FFFD "\""},
+        EncodeCase{"OverlongThreeByte", [] { return NewStringValue("\xe0\x9f\x80"); }, "\"" U_FFFD U_FFFD U_FFFD "\""},
+        EncodeCase{"AboveTheLastCodePoint", [] { return NewStringValue("\xf4\x90\x80\x80"); },
+                   "\"" U_FFFD U_FFFD U_FFFD U_FFFD "\""},
+        EncodeCase{"ByteThatNeverStartsASequence", [] { return NewStringValue("\xf5"); }, "\"" U_FFFD "\""},
+        EncodeCase{"SequenceCutByTheEnd", [] { return NewStringValue("a\xe2\x82"); }, "\"a" U_FFFD "\""},
+        EncodeCase{"SequenceCutByAsciiKeepsTheAscii", [] { return NewStringValue("\xe2\x82z"); }, "\"" U_FFFD "z\""},
+        EncodeCase{"SequenceCutByANewLead", [] { return NewStringValue("\xc3\xc3\xa9"); }, "\"" U_FFFD "\xc3\xa9\""},
+        EncodeCase{"SequenceCutByAnEscapedCharacter", [] { return NewStringValue("\xe2<"); }, "\"" U_FFFD "\\u003c\""}),
+    [](const auto& info) { return info.param.label; });
+#undef U_FFFD
 
 TEST(JsonDoubleTextTest, FixedPointWithTheCountedDecimals) {
   const std::pair<double, std::string> cases[] = {
@@ -119,9 +147,39 @@ TEST(JsonDoubleTextTest, FixedPointWithTheCountedDecimals) {
       {0.000015, "0.000015"},
       {1e-7, "0.0000001"},
       {-2.5e-10, "-0.00000000025"},
+      // Either side of the edges of plain general notation.
+      {0.0001, "0.0001"},
+      {9.5e-5, "0.000095"},
+      {999999.5, "999999.5"},
+      {1.5e6, "1500000.00000"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(JsonDoubleText(value), text) << value;
-  EXPECT_EQ(JsonDoubleText(std::numeric_limits<double>::max())->size(), 309u + 1u + 21u);
+}
+
+// Long texts, checked by their integer digits and decimals: an exponent of
+// three digits counts three decimals, and the smallest values keep every
+// decimal their shortest digits need.
+TEST(JsonDoubleTextTest, DecimalsOfLongTexts) {
+  struct Case {
+    double value;
+    std::size_t integerDigits;
+    std::size_t decimals;
+  };
+  const Case cases[] = {
+      {1e100, 101, 1},   // 1e+100
+      {1.5e100, 101, 6},  // 1.5e+100
+      {std::numeric_limits<double>::max(), 309, 21},
+      {5e-324, 1, 324},
+      {-1e-300, 1, 300},
+  };
+  for (const auto& c : cases) {
+    const auto text = JsonDoubleText(c.value);
+    ASSERT_TRUE(text) << c.value;
+    const std::size_t dot = text->find('.');
+    ASSERT_NE(dot, std::string::npos) << *text;
+    EXPECT_EQ(dot - (text->front() == '-'), c.integerDigits) << c.value;
+    EXPECT_EQ(text->size() - dot - 1, c.decimals) << c.value;
+  }
 }
 
 struct EncodeFailureCase {
