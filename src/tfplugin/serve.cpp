@@ -36,9 +36,12 @@ constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
 // replace it; the host finds the socket through the handshake line.
+// A host may name the directory for plugin sockets, as for Go plugins.
 std::optional<std::filesystem::path> MakeSocketDir() {
   std::string base = "/tmp";
-  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp && std::string(tmp).size() < kMaxUnixPath - 40) base = tmp;
+  for (const char* name : {"TMPDIR", "PLUGIN_UNIX_SOCKET_DIR"}) {
+    if (const char* dir = std::getenv(name); dir && *dir && std::string(dir).size() < kMaxUnixPath - 40) base = dir;
+  }
   std::string pattern = base + "/plugin-XXXXXX";
   if (!mkdtemp(pattern.data())) return std::nullopt;
   return std::filesystem::path(pattern);
