@@ -33,7 +33,7 @@ for entry in "${hosts[@]}"; do
     continue
   fi
   if QEL_TOFU="$bin" ctest --test-dir "$build" -L e2e -j "${QEL_E2E_JOBS:-6}" --output-on-failure >"$log" 2>&1; then
-    results+=("$host $version|passed ($(grep -o '[0-9]* tests passed' "$log" | head -n 1 || true))")
+    results+=("$host $version|passed: $(grep -E 'tests passed' "$log" | head -n 1)")
   else
     results+=("$host $version|FAILED: $(grep -E 'tests passed|tests failed' "$log" | head -n 1)")
   fi
