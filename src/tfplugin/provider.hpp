@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tfplugin/resource.hpp"
 
@@ -27,5 +28,18 @@ using ProviderFactory = std::function<Provider()>;
 // Serves the provider to the host over its plugin protocol until the host
 // ends the process; returns the process exit code.
 int Serve(const ProviderFactory& factory);
+
+struct ServeOptions {
+  // Debug mode (`-debug`): serve without a host, without TLS, print the
+  // TF_REATTACH_PROVIDERS value for a host, run until Ctrl-C or SIGTERM.
+  bool debug = false;
+  // The provider addresses a host may reattach under, such as
+  // "registry.opentofu.org/zandor/qel".
+  std::vector<std::string> addresses;
+};
+int Serve(const ProviderFactory& factory, const ServeOptions& options);
+
+// Whether the command line asks for debug mode.
+bool DebugFlagGiven(int argc, const char* const* argv);
 
 }  // namespace tfplugin

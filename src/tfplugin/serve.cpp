@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "tfplugin/internal/debug_mode.hpp"
 #include "tfplugin/internal/handshake.hpp"
 #include "tfplugin/internal/log.hpp"
 #include "tfplugin/internal/plugin_services.hpp"
@@ -38,9 +39,12 @@ constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
 // replace it; the host finds the socket through the handshake line.
+// A host may name the directory for plugin sockets, as for Go plugins.
 std::optional<std::filesystem::path> MakeSocketDir() {
   std::string base = "/tmp";
-  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp && std::string(tmp).size() < kMaxUnixPath - 40) base = tmp;
+  for (const char* name : {"TMPDIR", "PLUGIN_UNIX_SOCKET_DIR"}) {
+    if (const char* dir = std::getenv(name); dir && *dir && std::string(dir).size() < kMaxUnixPath - 40) base = dir;
+  }
   std::string pattern = base + "/plugin-XXXXXX";
   if (!mkdtemp(pattern.data())) return std::nullopt;
   return std::filesystem::path(pattern);
@@ -83,14 +87,18 @@ void WatchTermination(std::shared_ptr<StopSignal> shutdown) {
 
 }  // namespace
 
-int Serve(const ProviderFactory& factory) {
-  if (!internal::HasMagicCookie(std::getenv(internal::kMagicCookieKey))) {
+int Serve(const ProviderFactory& factory) { return Serve(factory, {}); }
+
+int Serve(const ProviderFactory& factory, const ServeOptions& options) {
+  if (!options.debug && !internal::HasMagicCookie(std::getenv(internal::kMagicCookieKey))) {
     std::fputs(internal::NotRunByHostMessage().c_str(), stderr);
     return 1;
   }
   // Ctrl-C reaches the whole process group; the host answers it by calling
   // Stop, which ends our waits, so the signal itself is ignored.
-  std::signal(SIGINT, SIG_IGN);
+  // In debug mode there is no host, and Ctrl-C ends the plugin.
+  if (options.debug) internal::TreatInterruptAsTermination();
+  else std::signal(SIGINT, SIG_IGN);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -127,7 +135,7 @@ int Serve(const ProviderFactory& factory) {
   }
   const std::string socket_path = (*dir / "provider.sock").string();
   std::string certificate;
-  auto credentials = Credentials(certificate);
+  auto credentials = options.debug ? grpc::InsecureServerCredentials() : Credentials(certificate);
   if (!credentials) return 1;
 
   grpc::EnableDefaultHealthCheckService(true);
@@ -147,13 +155,16 @@ int Serve(const ProviderFactory& factory) {
   }
   server->GetHealthCheckService()->SetServingStatus("plugin", true);
   WatchTermination(shutdown);
-
-  const std::string line = internal::HandshakeLine("unix", socket_path, certificate);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-  // Standard output belongs to the handshake alone: anything written to it
-  // later lands on standard error, in the host's log.
-  dup2(STDERR_FILENO, STDOUT_FILENO);
+  if (options.debug) {
+    internal::AnnounceDebugMode(options.addresses, socket_path);
+  } else {
+    const std::string line = internal::HandshakeLine("unix", socket_path, certificate);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    // Standard output belongs to the handshake alone: anything written to it
+    // later lands on standard error, in the host's log.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
 
   while (shutdown->WaitFor(std::chrono::hours(1))) {  // true: the time passed, no shutdown yet
   }

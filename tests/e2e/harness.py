@@ -201,3 +201,18 @@ class Sim:
                 self.proc.kill()
                 self.proc.wait()
         self.log.close()
+
+
+def host_registry(tofu):
+    """The registry host name the host resolves `zandor/qel` against."""
+    out = subprocess.run([tofu, "version"], capture_output=True, text=True, timeout=COMMAND_TIMEOUT,
+                         env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "CHECKPOINT_DISABLE": "1"})
+    return "registry.terraform.io" if out.stdout.startswith("Terraform") else "registry.opentofu.org"
+
+
+def project_version():
+    """The CMake project version of the build, the version a release carries."""
+    for line in (build_dir() / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith("CMAKE_PROJECT_VERSION:STATIC="):
+            return line.split("=", 1)[1]
+    raise RuntimeError("no project version in the build's CMakeCache.txt")

@@ -258,6 +258,12 @@ grpc::Status ProviderService::GetFunctions(grpc::ServerContext*, const tfplugin5
   return grpc::Status::OK;  // the provider declares no functions
 }
 
+grpc::Status ProviderService::GetResourceIdentitySchemas(grpc::ServerContext*,
+                                                         const tfplugin5::GetResourceIdentitySchemas::Request*,
+                                                         tfplugin5::GetResourceIdentitySchemas::Response*) {
+  return grpc::Status::OK;  // no resource declares an identity
+}
+
 grpc::Status ProviderService::Stop(grpc::ServerContext*, const tfplugin5::Stop::Request*, tfplugin5::Stop::Response*) {
   Log(LogLevel::Info, "the host asked the provider to stop");
   core_->Stop();

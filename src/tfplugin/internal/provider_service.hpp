@@ -44,6 +44,8 @@ class ProviderService final : public tfplugin5::Provider::Service {
                               tfplugin5::ReadDataSource::Response*) override;
   grpc::Status GetFunctions(grpc::ServerContext*, const tfplugin5::GetFunctions::Request*,
                             tfplugin5::GetFunctions::Response*) override;
+  grpc::Status GetResourceIdentitySchemas(grpc::ServerContext*, const tfplugin5::GetResourceIdentitySchemas::Request*,
+                                          tfplugin5::GetResourceIdentitySchemas::Response*) override;
   grpc::Status Stop(grpc::ServerContext*, const tfplugin5::Stop::Request*, tfplugin5::Stop::Response*) override;
 
   // Waits until no call is running; false when the time ran out first.

@@ -132,5 +132,23 @@ TEST(ProviderService, OffersItsSchemaForCaching) {
   EXPECT_TRUE(resp.resource_schemas().contains("thing"));
 }
 
+// Called through the generated base, which answers UNIMPLEMENTED for any
+// call the service does not override.
+TEST(ProviderService, AnswersTheCallsWithoutContentEmpty) {
+  Service s;
+  tfplugin5::Provider::Service& base = *s.service;
+  tfplugin5::GetResourceIdentitySchemas::Request identity_req;
+  tfplugin5::GetResourceIdentitySchemas::Response identity;
+  const grpc::Status status = base.GetResourceIdentitySchemas(nullptr, &identity_req, &identity);
+  EXPECT_TRUE(status.ok()) << status.error_message();
+  EXPECT_TRUE(identity.identity_schemas().empty());
+  EXPECT_EQ(identity.diagnostics_size(), 0);
+
+  tfplugin5::GetFunctions::Request functions_req;
+  tfplugin5::GetFunctions::Response functions;
+  EXPECT_TRUE(base.GetFunctions(nullptr, &functions_req, &functions).ok());
+  EXPECT_EQ(functions.diagnostics_size(), 0);
+}
+
 }  // namespace
 }  // namespace tfplugin::internal
