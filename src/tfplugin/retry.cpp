@@ -13,10 +13,17 @@ Result Stopped(const std::string& last_error) {
   return Fail(kRetryStoppedPrefix + (last_error.empty() ? std::string("no attempt made") : last_error));
 }
 
-// A step runs under the wait's deadline, on the steady clock whatever clock
-// the wait counts on, so that a call it makes cannot outlast the wait.
+// The least time a step gets: the last look lands on the deadline itself,
+// and it must still be able to ask, so that a wait that runs out ends with
+// the task's last state rather than with a call refused for want of time.
+constexpr std::chrono::milliseconds kLeastStepTime{2'000};
+
+// A step runs under the wait's deadline (at least kLeastStepTime away), on
+// the steady clock whatever clock the wait counts on, so that a call it
+// makes cannot outlast the wait by more than that.
 StepResult RunStep(const Context& ctx, const RetryStep& step, std::chrono::steady_clock::duration left) {
-  const Context::DeadlineScope scope(ctx, std::chrono::steady_clock::now() + left);
+  const auto granted = std::max<std::chrono::steady_clock::duration>(left, kLeastStepTime);
+  const Context::DeadlineScope scope(ctx, std::chrono::steady_clock::now() + granted);
   return step();
 }
 

@@ -133,6 +133,16 @@ TEST(Retry, StepsRunUnderTheRemainingTimeOfTheWait) {
   EXPECT_GT(left[2], 8s);
   EXPECT_FALSE(ctx.Deadline().has_value());
 
+  // The last look lands on the deadline itself and still gets time to ask.
+  std::chrono::steady_clock::duration last_left{};
+  FakeClock late;
+  Result ran_out = Retry(ctx, 1s, [&] {
+    last_left = *ctx.Deadline() - std::chrono::steady_clock::now();
+    return RetryableError("still provisioning");
+  }, late.Clock());
+  EXPECT_EQ(ran_out.Message(), "still provisioning");
+  EXPECT_GT(last_left, 1500ms);
+
   const auto outer = std::chrono::steady_clock::now() + 1s;
   const Context::DeadlineScope scope(ctx, outer);
   Result inner = Retry(ctx, 1h, [&] {

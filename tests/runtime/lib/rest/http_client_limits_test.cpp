@@ -121,7 +121,8 @@ TEST(HttpClientLimitsTest, ACancelledCallerSendsNothing) {
 TEST(HttpClientLimitsTest, TheCallersDeadlineBoundsTheCall) {
   testing::SilentListener silent;
   TestCancellation cancellation;
-  cancellation.SetDeadline(Clock::now() + 500ms);
+  const auto deadline = Clock::now() + 500ms;
+  cancellation.SetDeadline(deadline);
   const ScopedCallCancellation scope(cancellation);
   const auto start = Clock::now();
   auto response = HttpClient(Limits(60s, 60s)).Do(Get(SilentUrl(silent)));
@@ -129,7 +130,9 @@ TEST(HttpClientLimitsTest, TheCallersDeadlineBoundsTheCall) {
   EXPECT_EQ(response.error().kind, TransportFailure::kTimeLimitExceeded) << response.error().message;
   EXPECT_LT(Clock::now() - start, 3s);
 
-  // Once the deadline has passed, nothing more is sent.
+  // Once the deadline has passed, nothing more is sent. (libcurl's timer
+  // may end the first call a moment before the deadline itself.)
+  std::this_thread::sleep_until(deadline + 20ms);
   testing::RawCaptureServer server;
   auto late = HttpClient().Do(Get(server.BaseUrl() + "/x"));
   ASSERT_FALSE(late.has_value());
