@@ -2,6 +2,16 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# The sanitizer trees only run the tests: -O1 with line tables (-g1) keeps
+# the reports' stack traces readable and costs half the compile time of
+# -O2 -g, which instrumentation makes far heavier than in the plain tree.
+set(QEL_SANITIZE_OPT_FLAGS "-O1 -g1" CACHE STRING "Optimisation and debug flags of a sanitizer build")
+if(NOT QEL_SANITIZE STREQUAL "")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${QEL_SANITIZE_OPT_FLAGS} -DNDEBUG")
+  endforeach()
+endif()
+
 if(QEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
