@@ -32,11 +32,25 @@ function(qel_layer_library target dir)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qel_unit_tests(<target> <dir> [DEPS ...] [LABELS ...])
+# QEL_PCH: precompile the library headers that the test and simulator
+# sources of a target all parse (GoogleTest, the JSON library, cpp-httplib),
+# once per target instead of once per source. The libraries the plugin is
+# built from are compiled without.
+option(QEL_PCH "Precompile the heavy library headers of test and simulator targets" ON)
+
+# qel_precompile(<target> <header>...)
+function(qel_precompile target)
+  if(QEL_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# qel_unit_tests(<target> <dir> [DEPS ...] [LABELS ...] [PCH <header>...])
 # One GoogleTest binary per layer, from every .cpp below <dir>, registered
-# with CTest under the label "unit" (plus any given).
+# with CTest under the label "unit" (plus any given). GoogleTest, the JSON
+# library and the PCH headers are precompiled for the binary.
 function(qel_unit_tests target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -45,6 +59,7 @@ function(qel_unit_tests target dir)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qel_precompile(${target} <gtest/gtest.h> <nlohmann/json.hpp> ${ARG_PCH})
   gtest_discover_tests(${target}
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
