@@ -63,14 +63,32 @@ function(qel_unit_tests target dir)
   gtest_discover_tests(${target}
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
-  # A second label does not survive the discovery script, so each extra
-  # label registers the binary's tests once more under "<label>." names.
   foreach(label IN LISTS ARG_LABELS)
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${label}."
-      PROPERTIES LABELS ${label}
-      DISCOVERY_TIMEOUT 60)
+    qel_labelled_tests(${target} ${label})
   endforeach()
+endfunction()
+
+# qel_labelled_tests(<target> <label> [FILTER <gtest filter>])
+# A second label does not survive the discovery script, so the binary's
+# tests (or those the filter selects) are registered once more, under
+# "<label>." names and that label. The target <label>_tests builds every
+# binary that carries tests of the label, and nothing else: a stage that
+# runs one label builds only that.
+function(qel_labelled_tests target label)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER "${ARG_FILTER}")
+  endif()
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${label}."
+    ${filter}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+  if(NOT TARGET ${label}_tests)
+    add_custom_target(${label}_tests)
+  endif()
+  add_dependencies(${label}_tests ${target})
 endfunction()
 
 # On a machine shared by several build trees at once, ~/.qel-compile-slots
