@@ -2,6 +2,16 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# The sanitizer trees only run the tests: -O1 with line tables (-g1) keeps
+# the reports' stack traces readable and costs half the compile time of
+# -O2 -g, which instrumentation makes far heavier than in the plain tree.
+set(QEL_SANITIZE_OPT_FLAGS "-O1 -g1" CACHE STRING "Optimisation and debug flags of a sanitizer build")
+if(NOT QEL_SANITIZE STREQUAL "")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${QEL_SANITIZE_OPT_FLAGS} -DNDEBUG")
+  endforeach()
+endif()
+
 if(QEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -22,11 +32,25 @@ function(qel_layer_library target dir)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qel_unit_tests(<target> <dir> [DEPS ...] [LABELS ...])
+# QEL_PCH: precompile the library headers that the test and simulator
+# sources of a target all parse (GoogleTest, the JSON library, cpp-httplib),
+# once per target instead of once per source. The libraries the plugin is
+# built from are compiled without.
+option(QEL_PCH "Precompile the heavy library headers of test and simulator targets" ON)
+
+# qel_precompile(<target> <header>...)
+function(qel_precompile target)
+  if(QEL_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# qel_unit_tests(<target> <dir> [DEPS ...] [LABELS ...] [PCH <header>...])
 # One GoogleTest binary per layer, from every .cpp below <dir>, registered
-# with CTest under the label "unit" (plus any given).
+# with CTest under the label "unit" (plus any given). GoogleTest, the JSON
+# library and the PCH headers are precompiled for the binary.
 function(qel_unit_tests target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -35,17 +59,36 @@ function(qel_unit_tests target dir)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qel_precompile(${target} <gtest/gtest.h> <nlohmann/json.hpp> ${ARG_PCH})
   gtest_discover_tests(${target}
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
-  # A second label does not survive the discovery script, so each extra
-  # label registers the binary's tests once more under "<label>." names.
   foreach(label IN LISTS ARG_LABELS)
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${label}."
-      PROPERTIES LABELS ${label}
-      DISCOVERY_TIMEOUT 60)
+    qel_labelled_tests(${target} ${label})
   endforeach()
+endfunction()
+
+# qel_labelled_tests(<target> <label> [FILTER <gtest filter>])
+# A second label does not survive the discovery script, so the binary's
+# tests (or those the filter selects) are registered once more, under
+# "<label>." names and that label. The target <label>_tests builds every
+# binary that carries tests of the label, and nothing else: a stage that
+# runs one label builds only that.
+function(qel_labelled_tests target label)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER "${ARG_FILTER}")
+  endif()
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${label}."
+    ${filter}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+  if(NOT TARGET ${label}_tests)
+    add_custom_target(${label}_tests)
+  endif()
+  add_dependencies(${label}_tests ${target})
 endfunction()
 
 # On a machine shared by several build trees at once, ~/.qel-compile-slots

@@ -8,6 +8,13 @@ cd "$root"
 
 bash scripts/deps.sh
 
+# The host for the end-to-end tests is built (or found in its cache) while
+# the trees build; its first build mostly waits on module downloads.
+host_dir="$(mktemp -d)"
+bash scripts/install-host.sh >"$host_dir/path" 2>"$host_dir/log" &
+host_pid=$!
+trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
+
 echo "== build"
 bash scripts/build.sh build
 echo "== unit tests"
@@ -18,14 +25,22 @@ bash scripts/build.sh build-asan -DQEL_SANITIZE=address -DQEL_UNIT_ONLY=ON
 ctest --test-dir build-asan -L unit --output-on-failure -j "$(nproc)"
 
 echo "== concurrency tests under ThreadSanitizer"
-bash scripts/build.sh build-tsan -DQEL_SANITIZE=thread -DQEL_UNIT_ONLY=ON
+# Only the binaries that carry concurrency-labelled tests.
+QEL_BUILD_TARGETS=concurrency_tests bash scripts/build.sh build-tsan -DQEL_SANITIZE=thread -DQEL_UNIT_ONLY=ON
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}" \
   ctest --test-dir build-tsan -L concurrency --output-on-failure -j "$(nproc)" --no-tests=ignore
 
 if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
   echo "== end-to-end tests through a real host"
-  QEL_TOFU="$(bash scripts/install-host.sh)"
+  if ! wait "$host_pid"; then
+    cat "$host_dir/log" >&2
+    exit 1
+  fi
+  QEL_TOFU="$(tail -n 1 "$host_dir/path")"
   export QEL_TOFU
-  ctest --test-dir build -L e2e --output-on-failure
+  # Each test module starts its own qel-sim on a free port and works in
+  # its own directories, and the host runs mostly waiting on its plugins:
+  # the entries run side by side.
+  ctest --test-dir build -L e2e --output-on-failure -j "$(( $(nproc) * 2 ))"
 fi
 echo "== all tests passed"

@@ -355,3 +355,21 @@ BindingTypePtr BindingTypeOf() {
 }
 
 }  // namespace plix::bindings
+
+// A record's descriptors are templates, and a source file that reaches a
+// record (a conversion, or a Ref in another record's table) compiles them
+// for that record and for every record below it. A record family that many
+// files include declares in its header, at global scope, that its records'
+// descriptors are compiled once, in the family's own source file:
+//
+//   PLIX_RECORD_DESCRIPTORS_ELSEWHERE(example::Person);  // person.hpp
+//   PLIX_RECORD_DESCRIPTORS(example::Person);            // person.cpp
+//
+// Without the pair a record still works: each file that reaches it compiles
+// its descriptors again, and the linker keeps one copy.
+#define PLIX_RECORD_DESCRIPTORS_ELSEWHERE(...)                                                  \
+  extern template ::plix::bindings::BindingTypePtr plix::bindings::BindingTypeOf<__VA_ARGS__>(); \
+  extern template const ::plix::bindings::NativeType& plix::bindings::NativeTypeOf<__VA_ARGS__>()
+#define PLIX_RECORD_DESCRIPTORS(...)                                                     \
+  template ::plix::bindings::BindingTypePtr plix::bindings::BindingTypeOf<__VA_ARGS__>(); \
+  template const ::plix::bindings::NativeType& plix::bindings::NativeTypeOf<__VA_ARGS__>()

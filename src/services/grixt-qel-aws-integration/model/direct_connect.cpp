@@ -10,3 +10,10 @@ bindings::StructTypePtr BGPAdvertisedRoutesBindingType() { return bindings::Stru
 bindings::StructTypePtr BGPLearnedRoutesBindingType() { return bindings::StructTypeOf<BGPLearnedRoutes>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::VirtualInterface);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::VifsListResult);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::DirectConnectBgpInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::AdvertisedRoute);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::BGPAdvertisedRoutes);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::BGPLearnedRoutes);

@@ -91,3 +91,10 @@ bindings::StructTypePtr BGPAdvertisedRoutesBindingType();
 bindings::StructTypePtr BGPLearnedRoutesBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::VirtualInterface);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::VifsListResult);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::DirectConnectBgpInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::AdvertisedRoute);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::BGPAdvertisedRoutes);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::BGPLearnedRoutes);

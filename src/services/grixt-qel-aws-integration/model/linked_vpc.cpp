@@ -9,3 +9,9 @@ bindings::StructTypePtr ConnectedServiceStatusBindingType() { return bindings::S
 bindings::StructTypePtr ConnectedServiceListResultBindingType() { return bindings::StructTypeOf<ConnectedServiceListResult>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::LinkedSubnetInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::LinkedVpcInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::LinkedVpcsListResult);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::ConnectedServiceStatus);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::ConnectedServiceListResult);

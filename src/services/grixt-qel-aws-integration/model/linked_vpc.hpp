@@ -83,3 +83,9 @@ bindings::StructTypePtr ConnectedServiceStatusBindingType();
 bindings::StructTypePtr ConnectedServiceListResultBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::LinkedSubnetInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::LinkedVpcInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::LinkedVpcsListResult);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::ConnectedServiceStatus);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::ConnectedServiceListResult);

@@ -6,3 +6,6 @@ bindings::StructTypePtr ResourceLinkBindingType() { return bindings::StructTypeO
 bindings::StructTypePtr SelfResourceLinkBindingType() { return bindings::StructTypeOf<SelfResourceLink>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::ResourceLink);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::SelfResourceLink);

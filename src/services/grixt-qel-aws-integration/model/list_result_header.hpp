@@ -56,3 +56,6 @@ bindings::StructTypePtr ResourceLinkBindingType();
 bindings::StructTypePtr SelfResourceLinkBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::ResourceLink);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::SelfResourceLink);

@@ -8,3 +8,8 @@ bindings::StructTypePtr MgmtVmInfoBindingType() { return bindings::StructTypeOf<
 bindings::StructTypePtr MgmtVmsListResultBindingType() { return bindings::StructTypeOf<MgmtVmsListResult>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::MgmtServiceEntry);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::IpAttachmentPair);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::MgmtVmInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::MgmtVmsListResult);

@@ -61,3 +61,8 @@ bindings::StructTypePtr MgmtVmInfoBindingType();
 bindings::StructTypePtr MgmtVmsListResultBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::MgmtServiceEntry);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::IpAttachmentPair);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::MgmtVmInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::MgmtVmsListResult);

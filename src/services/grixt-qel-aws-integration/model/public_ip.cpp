@@ -6,3 +6,6 @@ bindings::StructTypePtr PublicIpBindingType() { return bindings::StructTypeOf<Pu
 bindings::StructTypePtr PublicIpsListResultBindingType() { return bindings::StructTypeOf<PublicIpsListResult>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::PublicIp);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::PublicIpsListResult);

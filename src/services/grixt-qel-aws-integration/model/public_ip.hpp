@@ -32,3 +32,6 @@ bindings::StructTypePtr PublicIpBindingType();
 bindings::StructTypePtr PublicIpsListResultBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::PublicIp);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::PublicIpsListResult);

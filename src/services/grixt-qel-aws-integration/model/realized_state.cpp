@@ -7,3 +7,7 @@ bindings::StructTypePtr QelConsolidatedStatusPerObjectBindingType() { return bin
 bindings::StructTypePtr QelConsolidatedRealizedStatusBindingType() { return bindings::StructTypeOf<QelConsolidatedRealizedStatus>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::QelConsolidatedStatus);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::QelConsolidatedStatusPerObject);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::QelConsolidatedRealizedStatus);

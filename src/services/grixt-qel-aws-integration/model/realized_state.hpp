@@ -48,3 +48,7 @@ bindings::StructTypePtr QelConsolidatedStatusPerObjectBindingType();
 bindings::StructTypePtr QelConsolidatedRealizedStatusBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::QelConsolidatedStatus);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::QelConsolidatedStatusPerObject);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::QelConsolidatedRealizedStatus);

@@ -6,3 +6,6 @@ bindings::StructTypePtr SddcUserConfigurationBindingType() { return bindings::St
 bindings::StructTypePtr QELAccountsBindingType() { return bindings::StructTypeOf<QELAccounts>(); }
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::SddcUserConfiguration);
+PLIX_RECORD_DESCRIPTORS(qel::services::grixt_qel_aws_integration::model::QELAccounts);

@@ -60,3 +60,6 @@ bindings::StructTypePtr SddcUserConfigurationBindingType();
 bindings::StructTypePtr QELAccountsBindingType();
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::SddcUserConfiguration);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::grixt_qel_aws_integration::model::QELAccounts);

@@ -9,3 +9,9 @@ bindings::StructTypePtr AwsCompatibleSubnetsBindingType() { return bindings::Str
 bindings::StructTypePtr AwsSubnetBindingType() { return bindings::StructTypeOf<AwsSubnet>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsCustomerConnectedAccount);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SubnetInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::VpcInfoSubnets);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsCompatibleSubnets);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsSubnet);

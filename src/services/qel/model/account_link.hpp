@@ -120,3 +120,9 @@ bindings::StructTypePtr AwsCompatibleSubnetsBindingType();
 bindings::StructTypePtr AwsSubnetBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsCustomerConnectedAccount);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SubnetInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::VpcInfoSubnets);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsCompatibleSubnets);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsSubnet);

@@ -5,3 +5,5 @@ namespace qel::services::model {
 bindings::StructTypePtr AwsSddcResourceConfigBindingType() { return bindings::StructTypeOf<AwsSddcResourceConfig>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsSddcResourceConfig);

@@ -127,3 +127,5 @@ struct AwsSddcResourceConfig {
 bindings::StructTypePtr AwsSddcResourceConfigBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsSddcResourceConfig);

@@ -10,3 +10,10 @@ bindings::StructTypePtr HyxHostInfoBindingType() { return bindings::StructTypeOf
 bindings::StructTypePtr ClusterBindingType() { return bindings::StructTypeOf<Cluster>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SddcPublicIp);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsHyxHost);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::EntityCapacity);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsKmsInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::HyxHostInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::Cluster);

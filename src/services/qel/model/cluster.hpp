@@ -126,3 +126,10 @@ bindings::StructTypePtr HyxHostInfoBindingType();
 bindings::StructTypePtr ClusterBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SddcPublicIp);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsHyxHost);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::EntityCapacity);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsKmsInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::HyxHostInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Cluster);

@@ -6,3 +6,6 @@ bindings::StructTypePtr OrgPropertiesBindingType() { return bindings::StructType
 bindings::StructTypePtr OrganizationBindingType() { return bindings::StructTypeOf<Organization>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::OrgProperties);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::Organization);

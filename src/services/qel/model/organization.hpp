@@ -34,3 +34,6 @@ bindings::StructTypePtr OrgPropertiesBindingType();
 bindings::StructTypePtr OrganizationBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::OrgProperties);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Organization);

@@ -10,3 +10,10 @@ bindings::StructTypePtr PopAgentXeniConnectionBindingType() { return bindings::S
 bindings::StructTypePtr GrixtAddonsBindingType() { return bindings::StructTypeOf<GrixtAddons>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::KmsVpcEndpoint);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::ZbanEncryptionConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SddcLinkConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::EniInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::PopAgentXeniConnection);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::GrixtAddons);

@@ -87,3 +87,10 @@ bindings::StructTypePtr PopAgentXeniConnectionBindingType();
 bindings::StructTypePtr GrixtAddonsBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::KmsVpcEndpoint);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::ZbanEncryptionConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SddcLinkConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::EniInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::PopAgentXeniConnection);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::GrixtAddons);

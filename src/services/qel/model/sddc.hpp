@@ -39,3 +39,5 @@ struct Sddc : EntityHeader {
 bindings::StructTypePtr SddcBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Sddc);

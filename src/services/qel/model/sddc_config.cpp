@@ -9,3 +9,9 @@ bindings::StructTypePtr SddcPatchRequestBindingType() { return bindings::StructT
 bindings::StructTypePtr HyxConfigBindingType() { return bindings::StructTypeOf<HyxConfig>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AccountLinkSddcConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AccountLinkConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AwsSddcConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SddcPatchRequest);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::HyxConfig);

@@ -103,3 +103,9 @@ bindings::StructTypePtr SddcPatchRequestBindingType();
 bindings::StructTypePtr HyxConfigBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AccountLinkSddcConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AccountLinkConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AwsSddcConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SddcPatchRequest);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::HyxConfig);

@@ -12,3 +12,12 @@ bindings::StructTypePtr MetadataBindingType() { return bindings::StructTypeOf<Me
 bindings::StructTypePtr SddcManifestBindingType() { return bindings::StructTypeOf<SddcManifest>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::VorlBundle);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::PopAmiInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::PopServiceInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::PopInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AmiInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::EbsBackedZbanConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::Metadata);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SddcManifest);

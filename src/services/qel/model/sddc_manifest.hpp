@@ -135,3 +135,12 @@ bindings::StructTypePtr MetadataBindingType();
 bindings::StructTypePtr SddcManifestBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::VorlBundle);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::PopAmiInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::PopServiceInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::PopInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AmiInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::EbsBackedZbanConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Metadata);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SddcManifest);

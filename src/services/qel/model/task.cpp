@@ -7,3 +7,7 @@ bindings::StructTypePtr ServiceErrorBindingType() { return bindings::StructTypeO
 bindings::StructTypePtr TaskBindingType() { return bindings::StructTypeOf<Task>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::TaskProgressPhase);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::ServiceError);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::Task);

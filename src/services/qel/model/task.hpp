@@ -96,3 +96,7 @@ bindings::StructTypePtr ServiceErrorBindingType();
 bindings::StructTypePtr TaskBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::TaskProgressPhase);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::ServiceError);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Task);

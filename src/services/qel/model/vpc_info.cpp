@@ -9,3 +9,9 @@ bindings::StructTypePtr RouteTableInfoBindingType() { return bindings::StructTyp
 bindings::StructTypePtr VpcInfoBindingType() { return bindings::StructTypeOf<VpcInfo>(); }
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::model::SubnetRouteTableInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::Subnet);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::AvailableZoneInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::RouteTableInfo);
+PLIX_RECORD_DESCRIPTORS(qel::services::model::VpcInfo);

@@ -123,3 +123,9 @@ bindings::StructTypePtr RouteTableInfoBindingType();
 bindings::StructTypePtr VpcInfoBindingType();
 
 }  // namespace qel::services::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::SubnetRouteTableInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::Subnet);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::AvailableZoneInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::RouteTableInfo);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::model::VpcInfo);

@@ -8,3 +8,8 @@ bindings::StructTypePtr ActivateSiteRecoveryConfigBindingType() { return binding
 bindings::StructTypePtr ProvisionWabeConfigBindingType() { return bindings::StructTypeOf<ProvisionWabeConfig>(); }
 
 }  // namespace qel::services::draas::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::SiteRecoveryNode);
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::SiteRecovery);
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::ActivateSiteRecoveryConfig);
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::ProvisionWabeConfig);

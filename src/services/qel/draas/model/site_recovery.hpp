@@ -69,3 +69,8 @@ bindings::StructTypePtr ActivateSiteRecoveryConfigBindingType();
 bindings::StructTypePtr ProvisionWabeConfigBindingType();
 
 }  // namespace qel::services::draas::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::SiteRecoveryNode);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::SiteRecovery);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::ActivateSiteRecoveryConfig);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::ProvisionWabeConfig);

@@ -6,3 +6,6 @@ bindings::StructTypePtr TaskProgressPhaseBindingType() { return bindings::Struct
 bindings::StructTypePtr TaskBindingType() { return bindings::StructTypeOf<Task>(); }
 
 }  // namespace qel::services::draas::model
+
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::TaskProgressPhase);
+PLIX_RECORD_DESCRIPTORS(qel::services::draas::model::Task);

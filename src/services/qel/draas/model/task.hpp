@@ -64,3 +64,6 @@ bindings::StructTypePtr TaskProgressPhaseBindingType();
 bindings::StructTypePtr TaskBindingType();
 
 }  // namespace qel::services::draas::model
+
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::TaskProgressPhase);
+PLIX_RECORD_DESCRIPTORS_ELSEWHERE(qel::services::draas::model::Task);
