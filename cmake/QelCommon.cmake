@@ -2,10 +2,18 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
-# The sanitizer trees only run the tests: -O1 with line tables (-g1) keeps
-# the reports' stack traces readable and costs half the compile time of
-# -O2 -g, which instrumentation makes far heavier than in the plain tree.
-set(QEL_SANITIZE_OPT_FLAGS "-O1 -g1" CACHE STRING "Optimisation and debug flags of a sanitizer build")
+# The sanitizer trees only run the tests, and instrumentation makes code
+# generation far heavier than in the plain tree: their sources compile with
+# line tables only (-g1, enough for readable stack traces), the ASan+UBSan
+# tree without optimisation (a heavy test source compiles in 36 s instead of
+# 61 s at -O1; its tests run in a minute either way), the TSan tree at -O1,
+# which its stress tests want.
+if(QEL_SANITIZE STREQUAL "address")
+  set(qel_sanitize_opt_default "-O0 -g1")
+else()
+  set(qel_sanitize_opt_default "-O1 -g1")
+endif()
+set(QEL_SANITIZE_OPT_FLAGS "${qel_sanitize_opt_default}" CACHE STRING "Optimisation and debug flags of a sanitizer build")
 if(NOT QEL_SANITIZE STREQUAL "")
   foreach(lang C CXX)
     set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${QEL_SANITIZE_OPT_FLAGS} -DNDEBUG")
