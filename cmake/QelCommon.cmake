@@ -30,14 +30,41 @@ elseif(NOT QEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QEL_SANITIZE must be address, thread or empty")
 endif()
 
-# qel_layer_library(<target> <dir> [DEPS ...])
-# One static library per layer, built from every .cpp below <dir>.
+# qel_layer_library(<target> <dir> [DEPS ...] [PUBLIC_HEADERS_ONLY])
+# One static library per layer, built from every .cpp below <dir>. Sources
+# include a layer's headers by its directory name ("runtime/...", "qel/...").
+# Each layer has an include root of its own that holds only that name, so a
+# layer sees its own headers and those of the layers it depends on, never
+# one it must not know. With PUBLIC_HEADERS_ONLY its users see only the
+# headers at the top of <dir>; the subdirectories (internal/) stay the
+# layer's own.
 function(qel_layer_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PUBLIC_HEADERS_ONLY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${target} STATIC ${srcs})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  get_filename_component(name ${dir} NAME)
+  set(roots ${CMAKE_BINARY_DIR}/include-roots/${target})
+  if(ARG_PUBLIC_HEADERS_ONLY)
+    qel_include_root(${roots}/own ${dir} ${name})
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.hpp)
+    file(MAKE_DIRECTORY ${roots}/public/${name})
+    foreach(header IN LISTS headers)
+      qel_include_root(${roots}/public/${name} ${dir}/${header} ${header})
+    endforeach()
+    target_include_directories(${target} PRIVATE ${roots}/own PUBLIC ${roots}/public)
+  else()
+    qel_include_root(${roots} ${dir} ${name})
+    target_include_directories(${target} PUBLIC ${roots})
+  endif()
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# qel_include_root(<root> <path> <name>): <root>/<name> names <path>.
+function(qel_include_root root path name)
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${name})
+    file(CREATE_LINK ${path} ${root}/${name} SYMBOLIC)
+  endif()
 endfunction()
 
 # QEL_PCH: precompile the library headers that the test and simulator
