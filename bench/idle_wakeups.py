@@ -26,24 +26,9 @@ import time
 
 REPO = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
+sys.path.insert(0, str(REPO / "bench"))
 import harness  # noqa: E402  (the end-to-end tests' host and simulator drivers)
-
-def plugin_children(parent_pid, name_prefix="terraform-provi"):
-    """Live children of `parent_pid` whose command name starts with the prefix."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            stat = pathlib.Path(f"/proc/{entry}/stat").read_text()
-        except OSError:
-            continue
-        comm = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[1]) == parent_pid and comm.startswith(name_prefix):
-            found.append(int(entry))
-    return found
-
+from proc_watch import plugin_children  # noqa: E402
 
 def thread_switches(pid):
     """{tid: (name, voluntary + nonvoluntary switches)} of a process now."""
