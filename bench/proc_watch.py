@@ -1,7 +1,10 @@
 """Looking at a host's plugin processes through /proc, for the bench scripts."""
 
+import os
 import pathlib
 import threading
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def plugin_children(parent_pid, name_prefix="terraform-provi"):
@@ -32,14 +35,25 @@ def peak_rss_kb(pid):
     return None
 
 
+def cpu_seconds(pid):
+    """User and system time of a process so far, its ended threads included."""
+    try:
+        stat = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return None
+    fields = stat[stat.rindex(")") + 2:].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
 class PeakMemoryWatch:
     """Follows the plugins a host process starts, keeping each one's peak
-    resident memory as last seen before it ended."""
+    resident memory and CPU time as last seen before it ended."""
 
     def __init__(self, host_pid, interval=0.02):
         self.host_pid = host_pid
         self.interval = interval
         self.peaks = {}  # pid -> kB
+        self.cpu = {}  # pid -> seconds
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
 
@@ -57,6 +71,13 @@ class PeakMemoryWatch:
                 kb = peak_rss_kb(pid)
                 if kb is not None:
                     self.peaks[pid] = max(kb, self.peaks.get(pid, 0))
+                seconds = cpu_seconds(pid)
+                if seconds is not None:
+                    self.cpu[pid] = seconds
 
     def highest_kb(self):
         return max(self.peaks.values(), default=0)
+
+    def cpu_seconds(self):
+        """CPU time of all the plugins together (to the last look at each)."""
+        return sum(self.cpu.values())

@@ -48,13 +48,13 @@ def config(sim, count):
 
 
 def run_host(work, *args):
-    """Runs tofu; (exit code, stderr, wall seconds, the plugins' highest peak RSS in kB)."""
+    """Runs tofu; (exit code, stderr, wall seconds, the plugins' highest peak RSS in kB, their CPU seconds)."""
     started = time.monotonic()
     host = subprocess.Popen([work.tofu_bin, *args], cwd=work.dir, env=dict(work.base_env),
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     with PeakMemoryWatch(host.pid) as watch:
         _, stderr = host.communicate(timeout=3600)
-    return host.returncode, stderr, time.monotonic() - started, watch.highest_kb()
+    return host.returncode, stderr, time.monotonic() - started, watch.highest_kb(), watch.cpu_seconds()
 
 
 def log_time(entry):
@@ -86,7 +86,7 @@ def main():
         try:
             work = harness.Workspace(pathlib.Path(tmp) / "work", harness.tofu_path(), plugin.parent)
             work.write(harness.REQUIRED_PROVIDERS + config(sim, args.sddcs))
-            code, stderr, took, _ = run_host(work, "apply", "-no-color", "-input=false", "-auto-approve",
+            code, stderr, took, _, _ = run_host(work, "apply", "-no-color", "-input=false", "-auto-approve",
                                              "-parallelism=50")
             if code != 0:
                 sys.exit(f"creating {args.sddcs} SDDCs failed:\n{stderr[-3000:]}")
@@ -97,14 +97,14 @@ def main():
             for _ in range(args.rounds):
                 for parallelism in results:
                     logged = len(sim.requests())
-                    code, stderr, took, peak_kb = run_host(work, "plan", "-refresh-only", "-no-color",
+                    code, stderr, took, peak_kb, cpu = run_host(work, "plan", "-refresh-only", "-no-color",
                                                            "-input=false", f"-parallelism={parallelism}")
                     if code != 0:
                         sys.exit(f"refresh at -parallelism={parallelism} failed:\n{stderr[-3000:]}")
                     window, reads = read_window(sim.requests()[logged:], args.latency_ms)
                     results[parallelism].append((took, window, peak_kb))
                     print(f"-parallelism={parallelism:<3} wall {took:6.2f} s   read window {window:6.2f} s "
-                          f"({reads} reads)   plugin peak RSS {peak_kb / 1024:.1f} MB")
+                          f"({reads} reads)   plugin peak RSS {peak_kb / 1024:.1f} MB, CPU {cpu:.2f} s")
         finally:
             sim.stop()
 
