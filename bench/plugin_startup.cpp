@@ -1,8 +1,16 @@
-// Whole-process timing of a provider plugin: from process start to the
-// first schema served over mutual TLS (what the host waits for before every
-// command), and the plugin's peak resident memory by then.
+// Whole-process timing of provider plugins, the way the host starts them:
+// from process start to the first schema served over mutual TLS (what the
+// host waits for before every command), the plugin's peak resident memory
+// by then, and a bare start to exit (run without the host's cookie, the
+// plugin says it is a plugin and exits). Several plugins are run in turn,
+// one run of each at a time, so that a change in the machine's load falls
+// on all of them alike. The client offers protocols 5 and 6 and asks for
+// the schema in the version the plugin chose.
 //
-//   bench_plugin_startup [--runs N] [plugin binary]
+//   bench_plugin_startup [--runs N] [plugin binary...]
+//
+// Besides the table, one line per plugin for scripts:
+//   summary <binary> protocol=<v> schema_ms=<median> bare_ms=<median> rss_kb=<median>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,45 +21,72 @@
 #include "support/plugin_process.hpp"
 #include "tfplugin/proto/plugin.grpc.pb.h"
 #include "tfplugin/proto/tfplugin5.grpc.pb.h"
+#include "tfplugin/proto/tfplugin6_schema.grpc.pb.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using tfplugin::testing::PluginProcess;
 
-struct Sample {
-  double handshake_ms = 0;
-  double schema_ms = 0;
-  long peak_rss_kb = 0;
+struct Samples {
+  std::string protocol;
+  std::vector<double> handshake_ms, schema_ms, bare_ms;
+  std::vector<long> peak_rss_kb;
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-bool RunOnce(const std::string& binary, Sample& sample) {
-  const auto start = Clock::now();
-  auto plugin = PluginProcess::Start(binary, {});
-  if (!plugin) {
-    std::fprintf(stderr, "cannot start the plugin: %s\n", plugin.error().c_str());
-    return false;
-  }
-  sample.handshake_ms = Ms(Clock::now() - start);
-  auto channel = (*plugin)->Connect(PluginProcess::ClientCert::Trusted);
-  auto provider = tfplugin5::Provider::NewStub(channel);
+grpc::Status GetSchema(const std::shared_ptr<grpc::Channel>& channel, const std::string& protocol) {
   grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(30));
+  if (protocol == "6") {
+    tfplugin6::GetProviderSchema::Response schema;
+    return tfplugin6::Provider::NewStub(channel)->GetProviderSchema(&ctx, {}, &schema);
+  }
   tfplugin5::GetProviderSchema::Response schema;
-  grpc::Status status = provider->GetSchema(&ctx, {}, &schema);
-  sample.schema_ms = Ms(Clock::now() - start);
-  if (!status.ok()) {
-    std::fprintf(stderr, "GetSchema failed: %s\n", status.error_message().c_str());
+  return tfplugin5::Provider::NewStub(channel)->GetSchema(&ctx, {}, &schema);
+}
+
+bool RunToSchema(const std::string& binary, Samples& samples) {
+  const auto start = Clock::now();
+  PluginProcess::Options options;
+  options.env["PLUGIN_PROTOCOL_VERSIONS"] = "5,6";
+  auto plugin = PluginProcess::Start(binary, options);
+  if (!plugin) {
+    std::fprintf(stderr, "cannot start %s: %s\n", binary.c_str(), plugin.error().c_str());
     return false;
   }
-  sample.peak_rss_kb = (*plugin)->PeakRssKb();
+  const double handshake_ms = Ms(Clock::now() - start);
+  const std::string protocol = (*plugin)->handshake().protocol_version;
+  auto channel = (*plugin)->Connect(PluginProcess::ClientCert::Trusted);
+  const grpc::Status status = GetSchema(channel, protocol);
+  const double schema_ms = Ms(Clock::now() - start);
+  if (!status.ok()) {
+    std::fprintf(stderr, "%s: the schema call failed: %s\n", binary.c_str(), status.error_message().c_str());
+    return false;
+  }
+  samples.protocol = protocol;
+  samples.handshake_ms.push_back(handshake_ms);
+  samples.schema_ms.push_back(schema_ms);
+  samples.peak_rss_kb.push_back((*plugin)->PeakRssKb());
 
   auto controller = plugin::GRPCController::NewStub(channel);
   grpc::ClientContext shutdown_ctx;
   plugin::Empty empty;
-  controller->Shutdown(&shutdown_ctx, {}, &empty);
+  (void)controller->Shutdown(&shutdown_ctx, {}, &empty);
   (*plugin)->WaitForExit(std::chrono::seconds(10));
+  return true;
+}
+
+bool RunBare(const std::string& binary, Samples& samples) {
+  const auto start = Clock::now();
+  const auto finished = tfplugin::testing::RunToEnd(binary, {}, /*magic_cookie=*/false);
+  samples.bare_ms.push_back(Ms(Clock::now() - start));
+  if (finished.exit_code != 1) {
+    std::fprintf(stderr, "%s: run without the host exited %d, not 1: %s\n", binary.c_str(), finished.exit_code,
+                 finished.stderr_text.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -61,33 +96,47 @@ T Percentile(std::vector<T> values, double p) {
   return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+void PrintRow(const char* what, const std::vector<double>& v) {
+  std::printf("  %-28s min %6.1f  median %6.1f  p90 %6.1f  max %6.1f\n", what, Percentile(v, 0), Percentile(v, 0.5),
+              Percentile(v, 0.9), Percentile(v, 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 20;
-  std::string binary = DEFAULT_PLUGIN;
+  std::vector<std::string> binaries;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
-      binary = arg;
+      binaries.push_back(arg);
     }
   }
-  std::vector<double> handshake, schema;
-  std::vector<long> rss;
-  for (int i = 0; i < runs; ++i) {
-    Sample s;
-    if (!RunOnce(binary, s)) return 1;
-    handshake.push_back(s.handshake_ms);
-    schema.push_back(s.schema_ms);
-    rss.push_back(s.peak_rss_kb);
+  if (binaries.empty()) binaries.push_back(DEFAULT_PLUGIN);
+  std::vector<Samples> samples(binaries.size());
+  for (int run = 0; run < runs; ++run) {
+    for (size_t b = 0; b < binaries.size(); ++b) {
+      if (!RunToSchema(binaries[b], samples[b]) || !RunBare(binaries[b], samples[b])) return 1;
+    }
   }
-  std::printf("plugin: %s\nruns: %d\n", binary.c_str(), runs);
-  std::printf("start to handshake line   (ms): min %.1f  median %.1f  p90 %.1f  max %.1f\n",
-              Percentile(handshake, 0), Percentile(handshake, 0.5), Percentile(handshake, 0.9), Percentile(handshake, 1));
-  std::printf("start to schema served    (ms): min %.1f  median %.1f  p90 %.1f  max %.1f\n", Percentile(schema, 0),
-              Percentile(schema, 0.5), Percentile(schema, 0.9), Percentile(schema, 1));
-  std::printf("peak resident memory      (kB): median %ld  max %ld\n", Percentile(rss, 0.5), Percentile(rss, 1));
+  std::printf("runs: %d each, interleaved\n", runs);
+  for (size_t b = 0; b < binaries.size(); ++b) {
+    const Samples& s = samples[b];
+    std::vector<double> rss_mb;
+    for (long kb : s.peak_rss_kb) rss_mb.push_back(static_cast<double>(kb) / 1024);
+    std::printf("%s (protocol %s)\n", binaries[b].c_str(), s.protocol.c_str());
+    PrintRow("start to handshake (ms)", s.handshake_ms);
+    PrintRow("start to schema served (ms)", s.schema_ms);
+    PrintRow("bare start to exit (ms)", s.bare_ms);
+    PrintRow("peak RSS at schema (MB)", rss_mb);
+  }
+  for (size_t b = 0; b < binaries.size(); ++b) {
+    const Samples& s = samples[b];
+    std::printf("summary %s protocol=%s schema_ms=%.2f bare_ms=%.2f rss_kb=%ld\n", binaries[b].c_str(),
+                s.protocol.c_str(), Percentile(s.schema_ms, 0.5), Percentile(s.bare_ms, 0.5),
+                Percentile(s.peak_rss_kb, 0.5));
+  }
   return 0;
 }

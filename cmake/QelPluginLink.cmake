@@ -28,9 +28,16 @@ set(CMAKE_LIBRARY_ARCHITECTURE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
 
 option(QEL_STATIC_PLUGIN "Link the plugin binary against static archives where they exist" ON)
 
+# libcurl and the thirty libraries it needs cost more at start than the
+# rest of the plugin; most starts only serve the schema and never make an
+# HTTP call. With QEL_CURL_ON_DEMAND the plugin links qel_curl_on_demand in
+# its place, which loads libcurl at the first call (src/curl_on_demand).
+option(QEL_CURL_ON_DEMAND "Load libcurl into the plugin binary when it first makes a call" ON)
+
 # Libraries kept shared even where an archive exists: libcurl has none of its
 # own dependencies as archives, so it loads OpenSSL as a shared object in any
-# case, and one copy of OpenSSL in the process is what it must be. The C
+# case (at its first call, with QEL_CURL_ON_DEMAND), and one copy of OpenSSL
+# in the process is what it must be. The C
 # library's parts stay shared as always.
 set(QEL_PLUGIN_SHARED_LIBS ssl crypto curl c m dl rt pthread atomic)
 
@@ -97,7 +104,10 @@ macro(_qel_collect item)
     elseif(_imported AND NOT _type STREQUAL "INTERFACE_LIBRARY")
       _qel_imported_location(_location ${_item})
       _qel_archive_for(_archive "${_location}")
-      if(_archive)
+      if(QEL_CURL_ON_DEMAND AND _location MATCHES "/libcurl\\.so")
+        list(APPEND qel_archives "$<TARGET_FILE:qel_curl_on_demand>")
+        list(APPEND qel_own_targets qel_curl_on_demand)
+      elseif(_archive)
         list(APPEND qel_archives "${_archive}")
       elseif(_location)
         list(APPEND qel_shared "${_location}")

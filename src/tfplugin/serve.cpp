@@ -1,7 +1,6 @@
 // Serving a provider to the host: the handshake, the gRPC server on a Unix
 // socket with mutual TLS, and a clean end when the host shuts us down.
 #include <grpcpp/grpcpp.h>
-#include <grpcpp/health_check_service_interface.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "tfplugin/internal/debug_mode.hpp"
 #include "tfplugin/internal/handshake.hpp"
+#include "tfplugin/internal/health_service.hpp"
 #include "tfplugin/internal/log.hpp"
 #include "tfplugin/internal/plugin_services.hpp"
 #include "tfplugin/internal/provider_core.hpp"
@@ -35,6 +35,7 @@ constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2
 // Time for answers already on their way out (the Shutdown call's own) once
 // the server shuts down; open streams are cancelled after it.
 constexpr std::chrono::milliseconds kAnswerGrace{250};
+constexpr int kIdlePollerTimeoutMs = 3600 * 1000;
 constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
@@ -68,6 +69,19 @@ std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificate_ba
   options.pem_root_certs = client_cert;
   options.pem_key_cert_pairs.push_back({identity->private_key_pem, identity->certificate_pem});
   return grpc::SslServerCredentials(options);
+}
+
+// The server has one client, the host, and waits on it most of its life.
+// One completion queue with one thread polling it: a call that arrives
+// while that thread works starts another one, which ends with its call, so
+// concurrent calls still run side by side. The poller's timeout only makes
+// an idle poller wake up to look again, so it is long; the server's
+// shutdown wakes it at once.
+void ForOneClient(grpc::ServerBuilder& builder) {
+  builder.SetSyncServerOption(grpc::ServerBuilder::NUM_CQS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::MIN_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 
 // SIGTERM ends the plugin as cleanly as the host's shutdown call does. It
@@ -127,6 +141,7 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   internal::ControllerService controller(shutdown);
   internal::StdioService stdio(shutdown);
   internal::BrokerService broker;
+  internal::HealthService health(shutdown);
 
   auto dir = MakeSocketDir();
   if (!dir) {
@@ -138,22 +153,22 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   auto credentials = options.debug ? grpc::InsecureServerCredentials() : Credentials(certificate);
   if (!credentials) return 1;
 
-  grpc::EnableDefaultHealthCheckService(true);
   grpc::ServerBuilder builder;
   builder.AddListeningPort("unix:" + socket_path, credentials);
   builder.SetMaxReceiveMessageSize(INT_MAX);
   builder.SetMaxSendMessageSize(INT_MAX);
+  ForOneClient(builder);
   builder.RegisterService(&provider_service);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);
   builder.RegisterService(&broker);
+  builder.RegisterService(&health);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
     Log(LogLevel::Error, "cannot start the gRPC server on " + socket_path);
     std::filesystem::remove_all(*dir);
     return 1;
   }
-  server->GetHealthCheckService()->SetServingStatus("plugin", true);
   WatchTermination(shutdown);
   if (options.debug) {
     internal::AnnounceDebugMode(options.addresses, socket_path);

@@ -1,6 +1,7 @@
 #include "tfplugin/internal/plugin_services.hpp"
 
 #include "tfplugin/internal/log.hpp"
+#include "tfplugin/internal/stream_hold.hpp"
 
 namespace tfplugin::internal {
 
@@ -14,9 +15,7 @@ grpc::Status StdioService::StreamStdio(grpc::ServerContext* ctx, const google::p
                                        grpc::ServerWriter<plugin::StdioData>*) {
   // Held open until the plugin shuts down or the host hangs up; the host
   // takes the end of this stream for the end of the plugin's output.
-  while (shutdown_->WaitFor(std::chrono::milliseconds(200))) {
-    if (ctx->IsCancelled()) break;
-  }
+  HoldUntilShutdown(*shutdown_, *ctx);
   return grpc::Status::OK;
 }
 

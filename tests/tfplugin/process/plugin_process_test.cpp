@@ -41,6 +41,19 @@ void Shutdown(const std::shared_ptr<grpc::Channel>& channel) {
   ASSERT_TRUE(stub->Shutdown(&ctx, {}, &out).ok());
 }
 
+// A read of the toy's data source whose handler never returns; the call
+// is broken off when the plugin exits.
+void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) {
+  auto stub = tfplugin5::Provider::NewStub(channel);
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + 30s);
+  tfplugin5::ReadDataSource::Request request;
+  request.set_type_name("toy_stuck");
+  request.mutable_config()->set_msgpack(std::string("\x80", 1));  // {}
+  tfplugin5::ReadDataSource::Response response;
+  (void)stub->ReadDataSource(&ctx, request, &response);
+}
+
 TEST(PluginProcess, RunByHandPrintsThatItIsAPluginAndExitsOne) {
   Finished run = RunToEnd(TOY_PLUGIN_PATH, {}, /*magic_cookie=*/false);
   EXPECT_EQ(run.exit_code, 1);
@@ -101,6 +114,80 @@ TEST(PluginProcess, ServesTheHostsCertificateOnlyAndReportsHealth) {
   EXPECT_EQ(response.status(), grpc::health::v1::HealthCheckResponse::SERVING);
 }
 
+TEST(PluginProcess, HealthCheckAnswersForTheServerAndThePluginOnly) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  auto health = grpc::health::v1::Health::NewStub(p->Connect(ClientCert::Trusted));
+  struct Case {
+    std::string service;
+    grpc::StatusCode code;
+  };
+  for (const Case& c : std::vector<Case>{{"", grpc::StatusCode::OK},
+                                         {"plugin", grpc::StatusCode::OK},
+                                         {"tfplugin5.Provider", grpc::StatusCode::NOT_FOUND},
+                                         {"plugins", grpc::StatusCode::NOT_FOUND}}) {
+    grpc::ClientContext ctx;
+    ctx.set_deadline(std::chrono::system_clock::now() + 5s);
+    grpc::health::v1::HealthCheckRequest request;
+    request.set_service(c.service);
+    grpc::health::v1::HealthCheckResponse response;
+    const grpc::Status status = health->Check(&ctx, request, &response);
+    EXPECT_EQ(status.error_code(), c.code) << "service \"" << c.service << "\": " << status.error_message();
+    if (status.ok()) {
+      EXPECT_EQ(response.status(), grpc::health::v1::HealthCheckResponse::SERVING) << c.service;
+    }
+  }
+}
+
+// A watcher hears SERVING at once, and NOT_SERVING when the plugin shuts
+// down; the held stream does not keep the plugin from ending.
+TEST(PluginProcess, HealthWatchReportsServingUntilShutdown) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  auto health = grpc::health::v1::Health::NewStub(channel);
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + 20s);
+  grpc::health::v1::HealthCheckRequest request;
+  request.set_service("plugin");
+  auto watch = health->Watch(&ctx, request);
+  grpc::health::v1::HealthCheckResponse response;
+  ASSERT_TRUE(watch->Read(&response));
+  EXPECT_EQ(response.status(), grpc::health::v1::HealthCheckResponse::SERVING);
+
+  Shutdown(channel);
+  std::vector<grpc::health::v1::HealthCheckResponse::ServingStatus> after;
+  while (watch->Read(&response)) after.push_back(response.status());
+  EXPECT_EQ(after, std::vector{grpc::health::v1::HealthCheckResponse::NOT_SERVING});
+  auto code = p->WaitForExit(10s);
+  ASSERT_TRUE(code.has_value()) << p->Stderr();
+  EXPECT_EQ(*code, 0);
+}
+
+// The server keeps one thread waiting for calls; calls that arrive while
+// others are running still get threads of their own.
+TEST(PluginProcess, CallsAreAnsweredWhileOthersHang) {
+  auto p = StartToy();
+  ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  std::vector<std::thread> stuck;
+  for (int i = 0; i < 3; ++i) {
+    stuck.emplace_back([channel] { ReadTheStuckDataSource(channel); });
+  }
+  std::this_thread::sleep_for(300ms);  // the reads are running
+  tfplugin5::GetProviderSchema::Response schema;
+  EXPECT_TRUE(GetSchema(channel, &schema).ok());
+  auto health = grpc::health::v1::Health::NewStub(channel);
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + 5s);
+  grpc::health::v1::HealthCheckRequest request;
+  grpc::health::v1::HealthCheckResponse response;
+  EXPECT_TRUE(health->Check(&ctx, request, &response).ok());
+  kill(p->pid(), SIGTERM);
+  EXPECT_TRUE(p->WaitForExit(10s).has_value());
+  for (auto& t : stuck) t.join();
+}
+
 TEST(PluginProcess, WithoutTheHostsCertificateServesPlainGrpc) {
   PluginProcess::Options no_certificate;
   no_certificate.client_certificate = false;
@@ -148,16 +235,7 @@ TEST(PluginProcess, TerminateEndsThePluginWhileAHandlerHangs) {
   auto p = StartToy();
   ASSERT_TRUE(p);
   auto channel = p->Connect(ClientCert::Trusted);
-  std::thread reader([channel] {
-    auto stub = tfplugin5::Provider::NewStub(channel);
-    grpc::ClientContext ctx;
-    ctx.set_deadline(std::chrono::system_clock::now() + 30s);
-    tfplugin5::ReadDataSource::Request request;
-    request.set_type_name("toy_stuck");
-    request.mutable_config()->set_msgpack(std::string("\x80", 1));  // {}
-    tfplugin5::ReadDataSource::Response response;
-    (void)stub->ReadDataSource(&ctx, request, &response);  // broken off by the exit
-  });
+  std::thread reader([channel] { ReadTheStuckDataSource(channel); });
   std::this_thread::sleep_for(300ms);  // the read is running
   const auto started = std::chrono::steady_clock::now();
   kill(p->pid(), SIGTERM);
