@@ -33,7 +33,7 @@ CURLcode AddToStore(CURL*, void* sslContext, void* data) {
 }  // namespace
 
 void InstallExtraTrust(void* curl, ExtraTrust& trust) {
-  if (trust.file == nullptr || trust.dirs == nullptr || (trust.file->empty() && trust.dirs->empty())) return;
+  if (trust.file->empty() && trust.dirs->empty()) return;
   curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_SSL_CTX_FUNCTION, &AddToStore);
   curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_SSL_CTX_DATA, &trust);
 }

@@ -9,9 +9,11 @@
 namespace plix::rest::detail {
 
 struct ExtraTrust {
-  const std::string* file = nullptr;  // a PEM file of certificates; none when empty
-  const std::string* dirs = nullptr;  // hashed certificate directories separated by ":"
-  std::string failure;                // why the file could not be loaded, once it failed
+  ExtraTrust(const std::string& file, const std::string& dirs) : file(&file), dirs(&dirs) {}
+
+  const std::string* file;  // a PEM file of certificates; none when empty
+  const std::string* dirs;  // hashed certificate directories separated by ":"
+  std::string failure;      // why they could not be loaded, once that failed
 };
 
 // Has the transfer add `trust` to every TLS connection it opens; `trust`

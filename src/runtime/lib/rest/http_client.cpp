@@ -171,7 +171,7 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
-  detail::ExtraTrust extraTrust{&settings.extraCaFile, &settings.extraCaDirs};
+  detail::ExtraTrust extraTrust(settings.extraCaFile, settings.extraCaDirs);
   detail::InstallExtraTrust(curl, extraTrust);
   if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
@@ -309,8 +309,12 @@ void DropCredentials(HttpHeaders& headers) {
 
 // One try of a request, redirects included.
 struct Attempt {
+  Attempt(HttpResponse response) : outcome(std::move(response)) {}
+  Attempt(TransportError failure, std::string brokeBecause = {})
+      : outcome(std::unexpected(std::move(failure))), brokeBecause(std::move(brokeBecause)) {}
+
   std::expected<HttpResponse, TransportError> outcome;
-  bool connectionBroke = false;  // the last hop's connection broke off
+  std::string brokeBecause;  // the transport's text when the connection broke off
 };
 
 Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& settings, const HttpRequest& request,
@@ -322,7 +326,7 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
   if (settings.cookieJar) lease.DiscardAfterUse();
   auto* curl = static_cast<CURL*>(lease.get());
   if (curl == nullptr) {
-    return {std::unexpected(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"))};
+    return Attempt(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"));
   }
 
   HttpHeaders headers = request.headers;
@@ -346,22 +350,23 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
         result.errorText = "nothing came or went for " + std::to_string(WholeSecondsUp(settings.stallTimeout)) +
                            " s (the stall limit)";
       }
-      return {std::unexpected(Failure(kind, request, hop.url, result.errorText)), ConnectionBroke(result.code)};
+      return Attempt(Failure(kind, request, hop.url, result.errorText),
+                     ConnectionBroke(result.code) ? result.errorText : std::string());
     }
     if (settings.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
         !result.redirectUrl) {
-      return {std::move(result.response)};
+      return Attempt(std::move(result.response));
     }
     if (redirects == kMaxRedirects) {
-      return {std::unexpected(Failure(TransportFailure::kOther, request, *result.redirectUrl,
-                                      "stopped after " + std::to_string(kMaxRedirects) + " redirects"))};
+      return Attempt(Failure(TransportFailure::kOther, request, *result.redirectUrl,
+                             "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
     }
     auto nextOrigin = ParseHttpUrl(*result.redirectUrl);
-    if (!nextOrigin) return {std::unexpected(Failure(TransportFailure::kOther, request, hop.url, nextOrigin.error()))};
+    if (!nextOrigin) return Attempt(Failure(TransportFailure::kOther, request, hop.url, nextOrigin.error()));
     if (*nextOrigin != origin) {
       if (settings.redirects == RedirectPolicy::kSameOrigin) {
-        return {std::unexpected(Failure(TransportFailure::kOther, request, hop.url,
-                                        "refused to follow a redirect to another origin (" + *nextOrigin + ")"))};
+        return Attempt(Failure(TransportFailure::kOther, request, hop.url,
+                               "refused to follow a redirect to another origin (" + *nextOrigin + ")"));
       }
       DropCredentials(headers);
     }
@@ -383,7 +388,7 @@ std::string TransientCause(const HttpRequest& request, const Attempt& attempt) {
   if (attempt.outcome) {
     return IsTransientStatus(attempt.outcome->status) ? "status " + std::to_string(attempt.outcome->status) : "";
   }
-  return attempt.connectionBroke ? attempt.outcome.error().message : "";
+  return attempt.brokeBecause;
 }
 
 }  // namespace
