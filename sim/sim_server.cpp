@@ -107,6 +107,18 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
   return sim;
 }
 
+namespace {
+
+// A request answered before routing still has its body on the connection;
+// read as the start of the next request it would turn that into garbage.
+// The connection ends with the answer instead.
+void close_if_body_unread(const httplib::Request& req, httplib::Response& res) {
+  const std::string length = req.get_header_value("Content-Length");
+  if (!length.empty() && length != "0") res.set_header("Connection", "close");
+}
+
+}  // namespace
+
 void SimServer::install_request_pipeline() {
   httplib::Server& server = *http_;
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -121,6 +133,7 @@ void SimServer::install_request_pipeline() {
     std::lock_guard lock(ctx_.mutex);
     if (auto status = take_request_fault(ctx_.faults, req.method, req.path)) {
       reply_error(res, req, *status, "Failure injected by qel-sim.");
+      close_if_body_unread(req, res);
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path == token_path) return httplib::Server::HandlerResponse::Unhandled;
@@ -128,6 +141,7 @@ void SimServer::install_request_pipeline() {
     if (check == TokenCheck::valid) return httplib::Server::HandlerResponse::Unhandled;
     reply_error(res, req, 401, token_problem(check));
     res.set_header("WWW-Authenticate", "dalo-auth-token");
+    close_if_body_unread(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
 

@@ -19,6 +19,7 @@ class ScopedContextCancellation {
     explicit ContextCancellation(const tfplugin::Context& ctx) : ctx_(ctx) {}
     bool Cancelled() const override { return ctx_.Stopped(); }
     std::optional<TimePoint> Deadline() const override { return ctx_.Deadline(); }
+    bool PauseFor(std::chrono::milliseconds d) const override { return ctx_.SleepFor(d); }
 
    private:
     const tfplugin::Context& ctx_;

@@ -188,6 +188,53 @@ TEST(CallLimitsTest, LimitsComeFromTheEnvironment) {
   EXPECT_EQ(unset->connectTimeout, defaults.connectTimeout);
 }
 
+TEST(CallLimitsTest, ReplySizeLimitComesFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    std::optional<std::size_t> limit;  // none: refused
+  };
+  const Case cases[] = {
+      {"1048576", 1048576}, {"1024", 1024},           {"4294967296", 4294967296},
+      {"1023", std::nullopt}, {"4294967297", std::nullopt}, {"64M", std::nullopt},
+      {"-5", std::nullopt}, {"1e6", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ScopedEnv env(kMaxReplyBytesEnv, c.value);
+    auto settings = HttpSettingsFromEnvironment();
+    if (!c.limit) {
+      ASSERT_FALSE(settings.has_value());
+      EXPECT_NE(settings.error().find(kMaxReplyBytesEnv), std::string::npos) << settings.error();
+      continue;
+    }
+    ASSERT_TRUE(settings.has_value()) << settings.error();
+    EXPECT_EQ(settings->maxReplyBytes, *c.limit);
+  }
+  const ScopedEnv unset(kMaxReplyBytesEnv, nullptr);
+  EXPECT_EQ(HttpSettingsFromEnvironment()->maxReplyBytes, plix::rest::kDefaultMaxReplyBytes);
+}
+
+TEST(CallLimitsTest, RetryAttemptsComeFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    std::optional<int> attempts;  // none: refused
+  };
+  const Case cases[] = {{"1", 1}, {"10", 10}, {"0", std::nullopt}, {"11", std::nullopt}, {"two", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ScopedEnv env(kRetryAttemptsEnv, c.value);
+    auto settings = HttpSettingsFromEnvironment();
+    if (!c.attempts) {
+      ASSERT_FALSE(settings.has_value());
+      EXPECT_EQ(settings.error(), std::string(kRetryAttemptsEnv) + " must be a number of tries from 1 up to 10, not \"" +
+                                      c.value + "\"");
+      continue;
+    }
+    ASSERT_TRUE(settings.has_value()) << settings.error();
+    EXPECT_EQ(settings->transientRetry.maxAttempts, *c.attempts);
+  }
+}
+
 TEST(CallLimitsTest, ConfigureRefusesAnInvalidLimit) {
   const ScopedEnv env(kStallTimeoutEnv, "soon");
   const ScopedEnv token("API_TOKEN", nullptr);

@@ -73,8 +73,16 @@ void Reply(httplib::Response& res, int status, const std::string& body) {
 class PublicIpHandlerTest : public ::testing::Test {
  protected:
   // The configure step leaves the refresh token here for these handlers.
-  void SetUp() override { ::setenv("API_TOKEN", "refresh-1", 1); }
-  void TearDown() override { ::unsetenv("API_TOKEN"); }
+  // A failing read is reported at once, not tried again (the HTTP client's
+  // own tests cover retries).
+  void SetUp() override {
+    ::setenv("API_TOKEN", "refresh-1", 1);
+    ::setenv("QEL_HTTP_RETRY_ATTEMPTS", "1", 1);
+  }
+  void TearDown() override {
+    ::unsetenv("API_TOKEN");
+    ::unsetenv("QEL_HTTP_RETRY_ATTEMPTS");
+  }
 
   const tfplugin::Resource resource_ = resourcePublicIp();
   tfplugin::Context ctx_;

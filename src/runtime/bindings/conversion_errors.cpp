@@ -1,6 +1,7 @@
 #include "runtime/bindings/conversion_errors.hpp"
 
 #include "runtime/l10n/runtime_error.hpp"
+#include "runtime/log/excerpt.hpp"
 
 namespace plix::bindings::conversion_errors {
 
@@ -37,8 +38,9 @@ l10n::Error SetInvalid() { return l10n::NewRuntimeErrorNoParam("plix.bindings.ty
 
 l10n::Error DictKeyInvalid() { return l10n::NewRuntimeErrorNoParam("plix.bindings.typeconverter.dict.key.invalid"); }
 
+// A key may come from a reply: of a long one the message keeps a piece.
 l10n::Error DictValueInvalid(std::string_view key) {
-  return NewRuntimeError("plix.bindings.typeconverter.dict.value.invalid", {{"key", std::string(key)}});
+  return NewRuntimeError("plix.bindings.typeconverter.dict.value.invalid", {{"key", log::PrintableExcerpt(key)}});
 }
 
 l10n::ErrorList Wrap(l10n::ErrorList inner, l10n::Error outer) {

@@ -11,6 +11,7 @@
 #include "runtime/bindings/url.hpp"
 #include "runtime/data/data_values.hpp"
 #include "runtime/l10n/runtime_error.hpp"
+#include "runtime/log/excerpt.hpp"
 #include "runtime/log/logger.hpp"
 
 namespace plix::bindings {
@@ -211,8 +212,8 @@ ErrorList DataValueToNativeVisitor::VisitDateTime() {
     const std::string_view format = rest_ ? kRestDateTimePattern : kJsonRpcDateTimePattern;
     return {l10n::NewRuntimeError("plix.bindings.typeconverter.datetime.invalid",
                                   {{"plixFormat", std::string(format)},
-                                   {"dateTime", text->Value()},
-                                   {"errorMessage", parsed.error()}})};
+                                   {"dateTime", log::PrintableExcerpt(text->Value())},
+                                   {"errorMessage", log::PrintableExcerpt(parsed.error())}})};
   }
   return Store<DateTime>(target_, BindingKind::DateTime, *parsed);
 }
@@ -223,7 +224,8 @@ ErrorList DataValueToNativeVisitor::VisitUri() {
   auto parsed = Url::Parse(text->Value());
   if (!parsed) {
     return {l10n::NewRuntimeError("plix.bindings.typeconverter.uri.invalid",
-                                  {{"uriValue", text->Value()}, {"errorMessage", parsed.error()}})};
+                                  {{"uriValue", log::PrintableExcerpt(text->Value())},
+                                   {"errorMessage", log::PrintableExcerpt(parsed.error())}})};
   }
   return Store<Url>(target_, BindingKind::Uri, std::move(*parsed));
 }
@@ -348,7 +350,7 @@ ErrorList DataValueToNativeVisitor::VisitMap(const MapType& type) {
       if (ec != std::errc() || end != name.data() + name.size() || name.empty()) {
         const char* reason = ec == std::errc::result_out_of_range ? "value out of range" : "invalid syntax";
         log::RuntimeLogger().Errorf("Error converting string to int64 %s",
-                                    "parsing " + log::Quote(name) + ": " + reason);
+                                    "parsing " + log::Quote(log::PrintableExcerpt(name)) + ": " + reason);
         return {errors::DictValueInvalid(name)};
       }
       entries.emplace_back(data::NewIntegerValue(number), fieldValue);

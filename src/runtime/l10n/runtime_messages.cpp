@@ -91,6 +91,7 @@ plix.data.serializers.rest.metadata.value.nil = Rest metadata cannot be nil
 plix.data.serializers.rest.nested.invalid.args = Parameter {param} doesnot have valid binding to be returned.
 plix.data.serializers.rest.unsupported_data_value = Data value of type '{type}' is not supported to be serialized as part of REST request URL
 plix.data.serializers.rest.marshall.error = Error serializing the REST request: '{errorMessage}'
+plix.data.serializers.rest.path_param.dot_segment = Path parameter '{param}' cannot be '{value}': it would change the path of the request
 plix.data.serializers.unsupported.json.type = Could not determine appropriate DataValue for json type '{jsonType}'
 plix.data.serializers.json.marshall.error = Error converting the object to byte stream: '{errorMessage}'
 plix.data.serializers.invalid.type = Cannot serialize a value of type '{type}'

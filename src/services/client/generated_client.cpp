@@ -30,12 +30,17 @@ std::vector<core::MethodIdentifier> IdentifiersOf(const Interface& description) 
   return ids;
 }
 
-// A failure reply with an empty body arrives with the void value as its
-// "data"; the records' "data" is an optional structure, which a void value
-// would fail. An empty body carries no data, so it converts as absent.
-std::shared_ptr<data::ErrorValue> WithoutVoidData(const std::shared_ptr<data::ErrorValue>& error) {
+// A failure reply's body arrives as the error's "data": the void value for
+// an empty body, whatever JSON value the body held otherwise. The records'
+// "data" is an optional structure, which anything but an object would fail.
+// A body that is no JSON object (an empty one, a proxy's "Not Found")
+// carries no data, so it converts as absent and the status's error stands.
+std::shared_ptr<data::ErrorValue> WithStructureDataOnly(const std::shared_ptr<data::ErrorValue>& error) {
   auto found = error->Fields().find("data");
-  if (found == error->Fields().end() || !found->second || found->second->Type() != data::DataType::Void) return error;
+  if (found == error->Fields().end() || !found->second || found->second->Type() == data::DataType::Structure ||
+      found->second->Type() == data::DataType::Optional) {
+    return error;
+  }
   data::FieldTable fields = error->Fields();
   fields["data"] = std::make_shared<data::OptionalValue>(nullptr);
   return data::NewErrorValue(error->Name(), std::move(fields));
@@ -138,7 +143,7 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
     // type here; the converter then reports the missing type.
     auto found = errorBindingMap_.find(error->Name());
     bindings::BindingTypePtr type = found == errorBindingMap_.end() ? nullptr : found->second;
-    auto record = plix::stderrors::ConvertToStandardError(*converter, WithoutVoidData(error), type);
+    auto record = plix::stderrors::ConvertToStandardError(*converter, WithStructureDataOnly(error), type);
     if (!record) {
       CallError failure = JoinedError(record.error());
       // The undeclared error is the real cause: name it, or the user cannot act.

@@ -291,6 +291,28 @@ TEST(DataValueToNative, DateTimeTextsPerMode) {
   }
 }
 
+// Values of a reply that fail to convert appear in the error (and its log
+// line) as a short printable piece, however long they are.
+TEST(DataValueToNative, FailedReplyValuesAreQuotedShort) {
+  const std::string huge = "2019-" + std::string(1'000'000, '9');
+  auto date = kRest.ConvertToNative<DateTime>(NewStringValue(huge), NewDateTimeType());
+  ASSERT_FALSE(date);
+  EXPECT_LE(date.error()[0].Text().size(), 800u);
+  EXPECT_NE(date.error()[0].Args().at("dateTime").find("(1000005 bytes)"), std::string::npos);
+
+  auto url = kRest.ConvertToNative<Url>(NewStringValue("http://a b/" + std::string(1'000'000, 'x')), NewUriType());
+  ASSERT_FALSE(url);
+  EXPECT_LE(url.error()[0].Text().size(), 800u);
+
+  plix::testing::LogCapture log;
+  auto key = kRest.ConvertToNative<std::map<std::int64_t, std::string>>(
+      NewStructValue("map-struct", {{std::string(1'000'000, 'k'), NewStringValue("?")}}),
+      type::Map(type::Integer, type::String).Build());
+  EXPECT_LE(log.Take().size(), 2000u);
+  ASSERT_FALSE(key);
+  EXPECT_LE(key.error()[0].Text().size(), 800u);
+}
+
 TEST(DataValueToNative, MapsPerMode) {
   const BindingTypePtr byNumber = type::Map(type::Integer, type::String).Build();
   auto rest = kRest.ConvertToNative<std::map<std::int64_t, std::string>>(

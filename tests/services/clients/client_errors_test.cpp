@@ -82,6 +82,16 @@ std::vector<ErrorCase> Cases() {
        Is<stderrors::ServiceUnavailable>()},
       {"NetworkNotFoundWithoutOutput", 404, "", DeletePublicIp, "com.zandor.plix.std.errors.not_found",
        Is<stderrors::NotFound>()},
+      // A proxy's reply that is JSON but no object carries no data, as an
+      // empty body: a read still learns that the object is gone.
+      {"NotFoundWithAStringBody", 404, R"("Not Found")", SddcsGet, "com.zandor.plix.std.errors.not_found",
+       Is<stderrors::NotFound>()},
+      {"NotFoundWithAnArrayBody", 404, R"(["Not", "Found"])", SddcsGet, "com.zandor.plix.std.errors.not_found",
+       Is<stderrors::NotFound>()},
+      {"ServiceUnavailableWithANumberBody", 503, "503", ListPublicIps, "com.zandor.plix.std.errors.service_unavailable",
+       Is<stderrors::ServiceUnavailable>()},
+      {"InvalidRequestWithNullBody", 400, "null", SddcsDelete, "com.zandor.plix.std.errors.invalid_request",
+       Is<stderrors::InvalidRequest>()},
       // Identifiers the status table produces but no operation declares.
       {"ConcurrentChangeUndeclared", 409, "", SddcsGet, kMissingBindingType + " [com.zandor.plix.std.errors.concurrent_change]", nullptr},
       {"ResourceBusyUndeclared", 423, "", SiteRecoveryGet, kMissingBindingType + " [com.zandor.plix.std.errors.resource_busy]", nullptr},
@@ -95,10 +105,18 @@ class ClientErrors : public ::testing::TestWithParam<ErrorCase> {
   testing::RecordingServer server;
 };
 
+// A transient failure is reported at once, not tried again (the HTTP
+// client's own tests cover retries).
+plix::rest::HttpClient NoRetries() {
+  plix::rest::HttpClientSettings settings;
+  settings.transientRetry.maxAttempts = 1;
+  return plix::rest::HttpClient(settings);
+}
+
 TEST_P(ClientErrors, BecomeTheCallersError) {
   const ErrorCase& c = GetParam();
   server.Reply(c.status, c.reply);
-  auto result = c.call(plix::protocol::client::NewRestConnector(server.BaseUrl(), plix::rest::HttpClient()));
+  auto result = c.call(plix::protocol::client::NewRestConnector(server.BaseUrl(), NoRetries()));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().Text(), c.text);
   if (c.isExpectedRecord) {

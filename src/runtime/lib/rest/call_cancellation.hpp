@@ -28,6 +28,10 @@ class CallCancellation {
   virtual bool Cancelled() const = 0;
   // The latest moment at which such a call may still be running.
   virtual std::optional<TimePoint> Deadline() const { return std::nullopt; }
+  // Waits `d` between two tries of a call, ending early once cancelled;
+  // false when cancelled. By default it looks at Cancelled() every 20 ms;
+  // a cancellation that can be waited on should say so here.
+  virtual bool PauseFor(std::chrono::milliseconds d) const;
 };
 
 // The calling thread's current cancellation, or null outside any scope.

@@ -6,12 +6,16 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "runtime/data/serializers/rest/authentication_headers.hpp"
 #include "runtime/lib/rest/call_cancellation.hpp"
 #include "runtime/lib/rest/curl_global.hpp"
 #include "runtime/lib/rest/curl_handle_pool.hpp"
+#include "runtime/lib/rest/extra_trust.hpp"
+#include "runtime/lib/rest/transient_retry.hpp"
 #include "runtime/lib/rest/url_wire_form.hpp"
+#include "runtime/log/logger.hpp"
 
 namespace plix::rest {
 namespace {
@@ -83,6 +87,7 @@ struct HopResult {
   std::optional<std::string> redirectUrl;
   bool connected = false;  // the connection (TLS included) was established
   bool reusedConnection = false;
+  bool replyTooLarge = false;
   long osErrno = 0;
 };
 
@@ -96,9 +101,23 @@ long WholeSecondsUp(std::chrono::milliseconds d) {
   return static_cast<long>(std::chrono::ceil<std::chrono::seconds>(d).count());
 }
 
+// The reply body as it arrives, up to the limit; past it the transfer is
+// aborted (a short count makes the transport fail with a write error).
+struct BodySink {
+  std::string* body;
+  std::size_t limit;
+  bool overflowed = false;
+};
+
 size_t WriteBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(out);
+  const std::size_t n = size * count;
+  if (n > sink->limit - std::min(sink->limit, sink->body->size())) {
+    sink->overflowed = true;
+    return 0;
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 size_t WriteHeader(char* data, size_t size, size_t count, void* out) {
@@ -141,12 +160,19 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
+  // The path goes out as built: the transport would otherwise remove dot
+  // segments and send the request to another resource than the one named.
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  if (hop.freshConnect) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  // The transport resends a request on its own when a pooled connection
+  // gives no reply; a request that must not go twice takes a new one.
+  if (hop.freshConnect || !IsIdempotentMethod(hop.method)) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
+  detail::ExtraTrust extraTrust(settings.extraCaFile, settings.extraCaDirs);
+  detail::InstallExtraTrust(curl, extraTrust);
   if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
@@ -182,8 +208,11 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
 
   Slist headerList = BuildHeaderList(hop);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+  BodySink sink{&result.response.body, settings.maxReplyBytes};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // A reply that announces a larger body fails before any of it is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxReplyBytes));
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.response.headers);
   if (settings.cookieJar) {
@@ -194,6 +223,12 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   result.code = curl_easy_perform(curl);
   result.errorText = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result.code);
   if (result.code == CURLE_ABORTED_BY_CALLBACK) result.errorText = "the call was cancelled before its reply came";
+  if (!extraTrust.failure.empty()) result.errorText = extraTrust.failure;
+  result.replyTooLarge = sink.overflowed || result.code == CURLE_FILESIZE_EXCEEDED;
+  if (result.replyTooLarge) {
+    result.errorText = "the reply is larger than " + std::to_string(settings.maxReplyBytes) +
+                       " bytes (the reply size limit)";
+  }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &result.osErrno);
   curl_off_t pretransfer = 0;
@@ -215,6 +250,7 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
 
 TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point> deadline) {
   if (hop.code == CURLE_ABORTED_BY_CALLBACK) return TransportFailure::kCancelled;
+  if (hop.replyTooLarge) return TransportFailure::kReplyTooLarge;
   // Whatever broke off a reply whose status line had come broke its body.
   if (hop.response.status != 0) return TransportFailure::kResponseBody;
   switch (hop.code) {
@@ -242,13 +278,19 @@ TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point>
   }
 }
 
+// The connection broke off: reset, closed without a reply, or failed
+// while the request was being written.
+bool ConnectionBroke(CURLcode code) {
+  return code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR;
+}
+
 // A pooled connection that the server closed while it was idle fails the
-// next request sent on it before any reply came. Such a request is sent
-// once more on a new connection, as the transport itself does where it
-// notices the case.
-bool ServerClosedIdleConnection(const HopResult& hop) {
-  if (!hop.reusedConnection || hop.response.status != 0) return false;
-  return hop.code == CURLE_SEND_ERROR || hop.code == CURLE_GOT_NOTHING || hop.code == CURLE_RECV_ERROR;
+// next request sent on it before any reply came. An idempotent request is
+// sent once more on a new connection, as the transport itself does where
+// it notices the case; the others never ride a pooled connection.
+bool ServerClosedIdleConnection(const Hop& request, const HopResult& hop) {
+  if (!IsIdempotentMethod(request.method) || !hop.reusedConnection || hop.response.status != 0) return false;
+  return ConnectionBroke(hop.code);
 }
 
 bool IsRedirect(long status) {
@@ -263,6 +305,90 @@ void DropCredentials(HttpHeaders& headers) {
                            kAccessTokenHeader, kSessionIdHeader}) {
     headers.Remove(name);
   }
+}
+
+// One try of a request, redirects included.
+struct Attempt {
+  Attempt(HttpResponse response) : outcome(std::move(response)) {}
+  Attempt(TransportError failure, std::string brokeBecause = {})
+      : outcome(std::unexpected(std::move(failure))), brokeBecause(std::move(brokeBecause)) {}
+
+  std::expected<HttpResponse, TransportError> outcome;
+  std::string brokeBecause;  // the transport's text when the connection broke off
+};
+
+Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& settings, const HttpRequest& request,
+                 const std::string& url, std::string origin, std::optional<Clock::time_point> deadline,
+                 const CallCancellation* cancellation) {
+  detail::CurlHandlePool::Lease lease(pool, pool.Acquire());
+  // Resetting a handle loses (and leaks) the cookie engine's file list, so
+  // handles that used a cookie jar are destroyed rather than reused.
+  if (settings.cookieJar) lease.DiscardAfterUse();
+  auto* curl = static_cast<CURL*>(lease.get());
+  if (curl == nullptr) {
+    return Attempt(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"));
+  }
+
+  HttpHeaders headers = request.headers;
+  Hop hop{request.method, url, &headers, &request.body,
+          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
+  const std::string emptyBody;
+  for (int redirects = 0;; ++redirects) {
+    // Each further hop starts from default options; the first one has them
+    // from the pool.
+    if (redirects > 0) curl_easy_reset(curl);
+    HopResult result = PerformHop(curl, hop, settings, deadline, cancellation);
+    if (result.code != CURLE_OK && ServerClosedIdleConnection(hop, result)) {
+      curl_easy_reset(curl);
+      hop.freshConnect = true;
+      result = PerformHop(curl, hop, settings, deadline, cancellation);
+    }
+    hop.freshConnect = false;
+    if (result.code != CURLE_OK) {
+      const TransportFailure kind = Classify(result, deadline);
+      if (kind == TransportFailure::kStalled) {
+        result.errorText = "nothing came or went for " + std::to_string(WholeSecondsUp(settings.stallTimeout)) +
+                           " s (the stall limit)";
+      }
+      return Attempt(Failure(kind, request, hop.url, result.errorText),
+                     ConnectionBroke(result.code) ? result.errorText : std::string());
+    }
+    if (settings.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
+        !result.redirectUrl) {
+      return Attempt(std::move(result.response));
+    }
+    if (redirects == kMaxRedirects) {
+      return Attempt(Failure(TransportFailure::kOther, request, *result.redirectUrl,
+                             "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
+    }
+    auto nextOrigin = ParseHttpUrl(*result.redirectUrl);
+    if (!nextOrigin) return Attempt(Failure(TransportFailure::kOther, request, hop.url, nextOrigin.error()));
+    if (*nextOrigin != origin) {
+      if (settings.redirects == RedirectPolicy::kSameOrigin) {
+        return Attempt(Failure(TransportFailure::kOther, request, hop.url,
+                               "refused to follow a redirect to another origin (" + *nextOrigin + ")"));
+      }
+      DropCredentials(headers);
+    }
+    const long status = result.response.status;
+    if ((status == 301 || status == 302 || status == 303) && hop.method != "HEAD") {
+      // The redirected request asks for the new place with GET and no body.
+      hop.method = "GET";
+      hop.body = &emptyBody;
+      hop.hasBody = false;
+    }
+    hop.url = *result.redirectUrl;
+    origin = *std::move(nextOrigin);
+  }
+}
+
+// What made a try worth repeating, for the log line; empty when it was not.
+std::string TransientCause(const HttpRequest& request, const Attempt& attempt) {
+  if (!IsIdempotentMethod(request.method)) return {};
+  if (attempt.outcome) {
+    return IsTransientStatus(attempt.outcome->status) ? "status " + std::to_string(attempt.outcome->status) : "";
+  }
+  return attempt.brokeBecause;
 }
 
 }  // namespace
@@ -292,8 +418,9 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
   if (!origin) return std::unexpected(Failure(TransportFailure::kInvalidRequest, request, request.url, origin.error()));
 
   const CallCancellation* cancellation = CurrentCallCancellation();
+  const auto start = Clock::now();
   std::optional<Clock::time_point> deadline;
-  if (settings_.timeout.count() > 0) deadline = Clock::now() + settings_.timeout;
+  if (settings_.timeout.count() > 0) deadline = start + settings_.timeout;
   if (cancellation != nullptr) {
     if (cancellation->Cancelled()) {
       return std::unexpected(Failure(TransportFailure::kCancelled, request, request.url,
@@ -308,64 +435,26 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
     }
   }
 
-  detail::CurlHandlePool::Lease lease(*pool_, pool_->Acquire());
-  // Resetting a handle loses (and leaks) the cookie engine's file list, so
-  // handles that used a cookie jar are destroyed rather than reused.
-  if (settings_.cookieJar) lease.DiscardAfterUse();
-  auto* curl = static_cast<CURL*>(lease.get());
-  if (curl == nullptr) {
-    return std::unexpected(Failure(TransportFailure::kOther, request, request.url, "cannot create a transfer handle"));
-  }
-
-  HttpHeaders headers = request.headers;
-  Hop hop{request.method, url, &headers, &request.body,
-          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
-  const std::string emptyBody;
-  for (int redirects = 0;; ++redirects) {
-    // Each further hop starts from default options; the first one has them
-    // from the pool.
-    if (redirects > 0) curl_easy_reset(curl);
-    HopResult result = PerformHop(curl, hop, settings_, deadline, cancellation);
-    if (result.code != CURLE_OK && ServerClosedIdleConnection(result)) {
-      curl_easy_reset(curl);
-      hop.freshConnect = true;
-      result = PerformHop(curl, hop, settings_, deadline, cancellation);
+  const TransientRetrySettings& retry = settings_.transientRetry;
+  for (int attempt = 1;; ++attempt) {
+    Attempt sent = SendOnce(*pool_, settings_, request, url, *origin, deadline, cancellation);
+    const std::string cause = TransientCause(request, sent);
+    if (cause.empty() || attempt >= retry.maxAttempts) return std::move(sent.outcome);
+    std::chrono::milliseconds pause = BackoffBefore(attempt + 1, retry);
+    if (sent.outcome) {
+      if (auto asked = RetryAfter(sent.outcome->headers, std::chrono::system_clock::now())) pause = *asked;
     }
-    hop.freshConnect = false;
-    if (result.code != CURLE_OK) {
-      const TransportFailure kind = Classify(result, deadline);
-      if (kind == TransportFailure::kStalled) {
-        result.errorText = "nothing came or went for " + std::to_string(WholeSecondsUp(settings_.stallTimeout)) +
-                           " s (the stall limit)";
-      }
-      return std::unexpected(Failure(kind, request, hop.url, result.errorText));
+    // Waiting past the budget or the deadline would only postpone the answer.
+    const auto resumeAt = Clock::now() + pause;
+    if (resumeAt > start + retry.budget || (deadline && resumeAt >= *deadline)) return std::move(sent.outcome);
+    log::RuntimeLogger().Infof("%s %q: %s; trying again in %d ms (try %d of %d)", request.method, url, cause,
+                               static_cast<long long>(pause.count()), attempt + 1, retry.maxAttempts);
+    const bool cancelled = cancellation != nullptr ? !cancellation->PauseFor(pause)
+                                                   : (std::this_thread::sleep_for(pause), false);
+    if (cancelled) {
+      return std::unexpected(Failure(TransportFailure::kCancelled, request, request.url,
+                                     "the call was cancelled while waiting to try again after " + cause));
     }
-    if (settings_.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
-        !result.redirectUrl) {
-      return std::move(result.response);
-    }
-    if (redirects == kMaxRedirects) {
-      return std::unexpected(Failure(TransportFailure::kOther, request, *result.redirectUrl,
-                                     "stopped after " + std::to_string(kMaxRedirects) + " redirects"));
-    }
-    auto nextOrigin = ParseHttpUrl(*result.redirectUrl);
-    if (!nextOrigin) return std::unexpected(Failure(TransportFailure::kOther, request, hop.url, nextOrigin.error()));
-    if (*nextOrigin != *origin) {
-      if (settings_.redirects == RedirectPolicy::kSameOrigin) {
-        return std::unexpected(Failure(TransportFailure::kOther, request, hop.url,
-                                       "refused to follow a redirect to another origin (" + *nextOrigin + ")"));
-      }
-      DropCredentials(headers);
-    }
-    const long status = result.response.status;
-    if ((status == 301 || status == 302 || status == 303) && hop.method != "HEAD") {
-      // The redirected request asks for the new place with GET and no body.
-      hop.method = "GET";
-      hop.body = &emptyBody;
-      hop.hasBody = false;
-    }
-    hop.url = *result.redirectUrl;
-    origin = std::move(nextOrigin);
   }
 }
 
@@ -383,6 +472,7 @@ std::string_view TransportFailureName(TransportFailure kind) {
     case TransportFailure::kStalled: return "stalled";
     case TransportFailure::kCancelled: return "cancelled";
     case TransportFailure::kResponseBody: return "response body";
+    case TransportFailure::kReplyTooLarge: return "reply too large";
     case TransportFailure::kInvalidRequest: return "invalid request";
     case TransportFailure::kOther: return "other";
   }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
 
 #include "runtime/lib/rest/cookie_jar.hpp"
 #include "runtime/lib/rest/http_headers.hpp"
+#include "runtime/lib/rest/transient_retry.hpp"
 
 namespace plix::rest {
 
@@ -36,6 +38,7 @@ enum class TransportFailure {
   kStalled,             // connected, but nothing came or went for the stall limit
   kCancelled,           // the caller's cancellation ended the call
   kResponseBody,        // the reply's status came, but reading its body failed
+  kReplyTooLarge,       // the reply's body is larger than the reply size limit
   kInvalidRequest,      // the request could not be built (URL, method, header)
   kOther,               // anything else (name resolution, reset, protocol)
 };
@@ -57,6 +60,9 @@ inline constexpr std::chrono::milliseconds kDefaultRequestTimeout{std::chrono::s
 inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{std::chrono::seconds(30)};
 inline constexpr std::chrono::milliseconds kDefaultStallTimeout{std::chrono::seconds(30)};
 inline constexpr std::chrono::seconds kDefaultKeepAliveIdle{30};
+// Far above the largest reply of the service (a list of SDDCs is some
+// hundred kilobytes), low enough that no reply can exhaust memory.
+inline constexpr std::size_t kDefaultMaxReplyBytes = 64 * 1024 * 1024;
 
 struct HttpClientSettings {
   // Overall limit for one request, redirects included; zero means none.
@@ -71,8 +77,18 @@ struct HttpClientSettings {
   RedirectPolicy redirects = RedirectPolicy::kFollow;
   // Shared cookie store; none when null.
   std::shared_ptr<CookieJar> cookieJar;
+  // The largest reply body accepted (after decompression); a larger one
+  // fails the call.
+  std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
+  // Tries of an idempotent request that meets a transient failure.
+  TransientRetrySettings transientRetry;
   // PEM file of trusted certificate authorities; the system's store when empty.
   std::string caFile;
+  // Certificate authorities trusted in addition to that store: a PEM file
+  // and a list of hashed certificate directories separated by ":" (as in
+  // SSL_CERT_FILE and SSL_CERT_DIR); none when empty.
+  std::string extraCaFile;
+  std::string extraCaDirs;
 };
 
 namespace detail {
@@ -80,6 +96,9 @@ class CurlHandlePool;
 }
 
 // A thread-safe HTTP(S) client: any number of threads may call Do at once.
+// An idempotent request (transient_retry.hpp) that meets a transient
+// failure is tried again within the settings' bounds; no other request is
+// ever sent twice.
 // Copies share their connection pool. A call ends early under the calling
 // thread's CallCancellation (call_cancellation.hpp): at once when it is
 // cancelled, and by its deadline when that comes before the overall limit. Server certificates are always

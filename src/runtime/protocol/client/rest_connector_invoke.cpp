@@ -11,6 +11,7 @@
 #include "runtime/data/serializers/rest/request_serializer.hpp"
 #include "runtime/data/serializers/rest/response_deserializer.hpp"
 #include "runtime/l10n/runtime_error.hpp"
+#include "runtime/lib/rest/url_wire_form.hpp"
 #include "runtime/log/logger.hpp"
 #include "runtime/protocol/client/rest_connector.hpp"
 #include "runtime/protocol/client/rest_user_agent.hpp"
@@ -50,6 +51,7 @@ core::MethodResult TransportFailed(const rest::TransportError& error) {
       return Fail(kInternalServerError, "plix.protocol.client.response.error");
     case rest::TransportFailure::kTimeLimitExceeded:
     case rest::TransportFailure::kCancelled:
+    case rest::TransportFailure::kReplyTooLarge:  // the message says which limit
     case rest::TransportFailure::kInvalidRequest:
     case rest::TransportFailure::kOther:
       break;
@@ -132,7 +134,8 @@ core::MethodResult RestConnector::Invoke(const std::string&, const std::string&,
   request.method = metadata->HttpMethod();
   request.url = Url() + serialized->URLPath();
   request.body = serialized->RequestBody();
-  log::RuntimeLogger().Debugf("Invoking action: %q and url: %q", request.method, request.url);
+  // The URL as it goes on the wire, escapes included.
+  log::RuntimeLogger().Debugf("Invoking action: %q and url: %q", request.method, rest::UrlWireForm(request.url));
   request.headers = RequestHeaders(*serialized, EnableDefaultContentType(), *context);
 
   auto response = HttpClient().Do(request);

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <thread>
 
+#include <zlib.h>
+
 #include "runtime/lib/rest/call_cancellation.hpp"
 #include "runtime/lib/rest/http_client.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "runtime/lib/rest/support/raw_capture_server.hpp"
 #include "runtime/lib/rest/support/scripted_server.hpp"
+#include "runtime/lib/rest/support/test_cancellation.hpp"
 
 namespace plix::rest {
 namespace {
@@ -18,25 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::ScriptedServer;
-
-// A cancellation the test raises, with an optional deadline.
-class TestCancellation final : public CallCancellation {
- public:
-  bool Cancelled() const override { return cancelled_; }
-  std::optional<TimePoint> Deadline() const override { return deadline_; }
-  void Cancel() { cancelled_ = true; }
-  void SetDeadline(TimePoint at) { deadline_ = at; }
-
- private:
-  std::atomic<bool> cancelled_{false};
-  std::optional<TimePoint> deadline_;
-};
+using testing::TestCancellation;
 
 HttpClientSettings Limits(std::chrono::milliseconds overall, std::chrono::milliseconds stall) {
   HttpClientSettings settings;
   settings.timeout = overall;
   settings.stallTimeout = stall;
   settings.connectTimeout = 5s;
+  // A reset is tried again (http_client_resend_test.cpp); here only its
+  // end counts, so the pauses are short.
+  settings.transientRetry.firstPause = 10ms;
   return settings;
 }
 
@@ -99,12 +93,64 @@ TEST(HttpClientLimitsTest, HungPeersEndWithinTheirLimit) {
   }
 }
 
+std::string Deflated(std::size_t zeros) {
+  const std::string plain(zeros, '\0');
+  uLongf size = compressBound(plain.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()), plain.size());
+  packed.resize(size);
+  return packed;
+}
+
+// A reply body beyond the limit fails the call, however it comes: with its
+// length announced, in chunks of unknown total, or small on the wire and
+// large once inflated. One at the limit is whole.
+constexpr std::size_t kLimit = 64 * 1024;
+
+TEST(HttpClientLimitsTest, RepliesBeyondTheSizeLimitFail) {
+  const std::string packed = Deflated(1024 * 1024);
+  testing::LocalServer server([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/at-limit") res.set_content(std::string(kLimit, 'a'), "text/plain");
+    if (req.path == "/announced") res.set_content(std::string(kLimit + 1, 'a'), "text/plain");
+    if (req.path == "/chunked") {
+      res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= 4 * kLimit) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(4096, 'b');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    }
+    if (req.path == "/inflating") {
+      res.set_header("Content-Encoding", "deflate");
+      res.set_content(packed, "application/octet-stream");
+    }
+  });
+  HttpClientSettings settings;
+  settings.maxReplyBytes = kLimit;
+  const HttpClient client(settings);
+
+  auto whole = client.Do(Get(server.BaseUrl() + "/at-limit"));
+  ASSERT_TRUE(whole.has_value()) << whole.error().message;
+  EXPECT_EQ(whole->body.size(), kLimit);
+  for (const char* path : {"/announced", "/chunked", "/inflating"}) {
+    SCOPED_TRACE(path);
+    auto response = client.Do(Get(server.BaseUrl() + path));
+    ASSERT_FALSE(response.has_value());
+    EXPECT_EQ(response.error().kind, TransportFailure::kReplyTooLarge) << response.error().message;
+    EXPECT_NE(response.error().message.find("larger than 65536 bytes (the reply size limit)"), std::string::npos)
+        << response.error().message;
+  }
+}
+
 TEST(HttpClientLimitsTest, DefaultsBoundEveryCall) {
   const HttpClientSettings defaults;
   EXPECT_GT(defaults.timeout.count(), 0);
   EXPECT_GT(defaults.stallTimeout.count(), 0);
   EXPECT_GT(defaults.connectTimeout.count(), 0);
   EXPECT_GT(defaults.keepAliveIdle.count(), 0);
+  EXPECT_GT(defaults.maxReplyBytes, 0u);
 }
 
 TEST(HttpClientLimitsTest, ACancelledCallerSendsNothing) {

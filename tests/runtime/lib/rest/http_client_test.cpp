@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -104,6 +106,9 @@ TEST(HttpClientTest, PathAndQueryArriveAsEncoded) {
       {"/sddcs/{sddc}", "/sddcs/%7Bsddc%7D"},
       {"/a b/\xC3\xA9", "/a%20b/%C3%A9"},
       {"/pct/100%", "/pct/100%25"},
+      // Dot segments are sent as they are, not resolved.
+      {"/a/./b/../c", "/a/./b/../c"},
+      {"/orgs/o/sddcs/..", "/orgs/o/sddcs/.."},
       {"/x?action=run&k=%5B%22a%22%5D", "/x?action=run&k=%5B%22a%22%5D"},
   };
   LocalServer server(Echo);
@@ -190,7 +195,9 @@ TEST(HttpClientTest, ReplyBrokenOffAfterItsStatusFailsReadingTheBody) {
 // Answers the first request of its first connection and keeps that
 // connection open, then closes it without a reply when the next request
 // arrives on it, as a server does that drops an idle connection just as the
-// client reuses it. Every later connection gets one answer.
+// client reuses it. Every later connection gets one answer. An idempotent
+// request is sent again on a new connection; the others go on a new one
+// from the start.
 class DropsReusedConnectionServer {
  public:
   DropsReusedConnectionServer() : thread_([this] { Serve(); }) {}
@@ -226,7 +233,10 @@ class DropsReusedConnectionServer {
       const std::string reply = first ? "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"
                                       : "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nfresh";
       ::send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
-      if (first) testing::RawCaptureServer::ReadRequest(conn);  // then closed unanswered
+      // Then closed unanswered; a request that takes a new connection of
+      // its own instead (POST, PATCH, DELETE) is accepted next.
+      pollfd next{conn, POLLIN, 0};
+      if (first && ::poll(&next, 1, 300) > 0) testing::RawCaptureServer::ReadRequest(conn);
     }
   }
 
@@ -292,6 +302,72 @@ TEST(HttpClientTest, CertificatesAreVerified) {
     } else {
       ASSERT_FALSE(response.has_value());
       EXPECT_EQ(response.error().kind, TransportFailure::kCertificateInvalid) << response.error().message;
+    }
+  }
+}
+
+// A directory of one certificate under its subject-hash name, as
+// SSL_CERT_DIR expects (what c_rehash lays out).
+class HashedCertificateDir {
+ public:
+  explicit HashedCertificateDir(const SelfSignedCertificate& certificate)
+      : path_(std::filesystem::temp_directory_path() / ("plix-test-certs-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+    char name[16];
+    std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(certificate.Certificate()));
+    std::filesystem::copy_file(certificate.PemPath(), path_ / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  ~HashedCertificateDir() { std::filesystem::remove_all(path_); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Authorities named in addition (SSL_CERT_FILE, SSL_CERT_DIR) are trusted
+// on top of the transport's store, here a CA file standing in for the
+// system's: both the store's servers and the added ones verify.
+TEST(HttpClientTest, AddedAuthoritiesAreTrustedBesidesTheStore) {
+  SelfSignedCertificate storeAuthority("store authority");
+  SelfSignedCertificate addedAuthority("added authority");
+  SelfSignedCertificate stranger("stranger");
+  LocalServer storeServer(Echo, &storeAuthority);
+  LocalServer addedServer(Echo, &addedAuthority);
+  HashedCertificateDir dir(addedAuthority);
+  struct Case {
+    const char* name;
+    std::string extraFile;
+    std::string extraDirs;
+    std::string url;
+    bool trusted;
+    std::string failure = "";  // in the message of an untrusted case
+  };
+  const Case cases[] = {
+      {"added file trusts its server", addedAuthority.PemPath(), "", addedServer.LocalhostUrl(), true},
+      {"added file keeps the store", addedAuthority.PemPath(), "", storeServer.LocalhostUrl(), true},
+      {"added directory trusts its server", "", "/nonexistent-certs:" + dir.Path(), addedServer.BaseUrl(), true},
+      {"added directory keeps the store", "", dir.Path(), storeServer.BaseUrl(), true},
+      {"nothing added", "", "", addedServer.BaseUrl(), false},
+      {"another authority added", stranger.PemPath(), "", addedServer.BaseUrl(), false},
+      {"added file that is missing", "/nonexistent/ca.pem", "", storeServer.BaseUrl(), false,
+       "cannot load trusted certificates from \"/nonexistent/ca.pem\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpClientSettings settings = Trusting(storeAuthority.PemPath());
+    settings.extraCaFile = c.extraFile;
+    settings.extraCaDirs = c.extraDirs;
+    auto response = HttpClient(settings).Do(Request("GET", c.url + "/x"));
+    if (c.trusted) {
+      ASSERT_TRUE(response.has_value()) << response.error().message;
+      EXPECT_EQ(response->status, 200);
+      continue;
+    }
+    ASSERT_FALSE(response.has_value());
+    if (c.failure.empty()) {
+      EXPECT_EQ(response.error().kind, TransportFailure::kCertificateInvalid) << response.error().message;
+    } else {
+      EXPECT_NE(response.error().message.find(c.failure), std::string::npos) << response.error().message;
     }
   }
 }

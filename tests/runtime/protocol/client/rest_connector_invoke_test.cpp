@@ -11,6 +11,7 @@
 #include "runtime/protocol/client/rest_user_agent.hpp"
 #include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/security/security_context.hpp"
+#include "runtime/support/log_capture.hpp"
 
 namespace plix::protocol::client {
 namespace {
@@ -201,7 +202,11 @@ TEST(RestConnectorInvokeTest, RepliesBecomeResultsOrStandardErrors) {
       res.status = c.status;
       if (!c.body.empty()) res.set_content(c.body, "application/json");
     });
-    auto connector = Connector(server.BaseUrl());
+    // A 502 is tried again (the HTTP client's tests cover that); here only
+    // the final reply counts.
+    rest::HttpClientSettings noRetries;
+    noRetries.transientRetry.maxAttempts = 1;
+    auto connector = Connector(server.BaseUrl(), noRetries);
     const auto result = Call(*connector, GetItems(), EmptyInput());
     if (c.error.empty()) {
       ASSERT_TRUE(result.IsSuccess()) << ErrorName(result) << " " << MessageId(result);
@@ -244,6 +249,11 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
   shortConnect.connectTimeout = 200ms;
   rest::HttpClientSettings trusting;
   trusting.caFile = certificate.PemPath();
+  LocalServer bigServer([](const httplib::Request&, httplib::Response& res) {
+    res.set_content("[" + std::string(4096, '1') + "]", "application/json");
+  });
+  rest::HttpClientSettings smallReplies;
+  smallReplies.maxReplyBytes = 1024;
 
   struct Case {
     const char* name;
@@ -267,6 +277,10 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
        "plix.protocol.client.response.error"},
       {"URL that does not parse", "http://[::1", {}, "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error"},
+      {"reply beyond the size limit", bigServer.BaseUrl(), smallReplies, "com.zandor.plix.std.errors.invalid_request",
+       "plix.protocol.client.request.error",
+       "Error completing client request 'GET \"" + bigServer.BaseUrl() +
+           "/items\": the reply is larger than 1024 bytes (the reply size limit)'"},
       {"trusted certificate", tlsServer.BaseUrl(), trusting, "", ""},
   };
   for (const auto& c : cases) {
@@ -311,6 +325,60 @@ TEST(RestConnectorInvokeTest, CallsThatCannotBeMadeFailBeforeSending) {
     EXPECT_EQ(MessageId(result), c.messageId);
   }
   EXPECT_TRUE(server.Requests().empty());
+}
+
+// An id of "." or ".." would name another resource once read as a dot
+// segment; every other text, dots included, stays in its segment as sent.
+TEST(RestConnectorInvokeTest, DotSegmentPathParametersAreRefusedBeforeSending) {
+  LocalServer server(Json);
+  struct Case {
+    std::string org;
+    std::string thing;
+    std::string refusal;  // in the message; "" when the call goes out
+    std::string target;
+  };
+  const Case cases[] = {
+      {"o", "..", "Path parameter 'thing' cannot be '..'", ""},
+      {"o", ".", "Path parameter 'thing' cannot be '.'", ""},
+      {"..", "t", "Path parameter 'org' cannot be '..'", ""},
+      {"o", "...", "", "/orgs/o/things/..."},
+      {"o", ".a", "", "/orgs/o/things/.a"},
+      {"o", "a..", "", "/orgs/o/things/a.."},
+      {"o", "../x", "", "/orgs/o/things/..%2Fx"},
+      {"o", "%2e%2e", "", "/orgs/o/things/%252e%252e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.org + " " + c.thing);
+    auto connector = Connector(server.BaseUrl());
+    const auto sentBefore = server.Requests().size();
+    auto input = EmptyInput({{"org", data::NewStringValue(c.org)},
+                             {"thing", data::NewStringValue(c.thing)},
+                             {"spec", data::NewStructValue("spec")}});
+    const auto result = Call(*connector, PatchThing(), input);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(ErrorName(result), "com.zandor.plix.std.errors.invalid_request");
+      EXPECT_EQ(MessageId(result), "plix.data.serializers.json.marshall.error");
+      EXPECT_NE(MessageText(result).find(c.refusal), std::string::npos) << MessageText(result);
+      EXPECT_EQ(server.Requests().size(), sentBefore);
+      continue;
+    }
+    ASSERT_TRUE(result.IsSuccess()) << MessageText(result);
+    EXPECT_EQ(server.Requests().back().target, c.target);
+  }
+}
+
+// The log line names the URL as it went on the wire, not as it was built.
+TEST(RestConnectorInvokeTest, RequestLogLineShowsTheUrlSent) {
+  LocalServer server(Json);
+  auto connector = Connector(server.BaseUrl());
+  plix::testing::LogCapture log;
+  // No "thing": its placeholder stays, and braces cannot go out unescaped.
+  const auto result =
+      Call(*connector, PatchThing(), EmptyInput({{"org", data::NewStringValue("o")}, {"spec", data::NewStructValue("spec")}}));
+  ASSERT_TRUE(result.IsSuccess()) << MessageText(result);
+  const std::string text = log.Take();
+  EXPECT_EQ(server.Requests().back().target, "/orgs/o/things/%7Bthing%7D");
+  EXPECT_NE(text.find("url: \"" + server.BaseUrl() + "/orgs/o/things/%7Bthing%7D\""), std::string::npos) << text;
 }
 
 TEST(RestConnectorInvokeTest, SharedMetadataIsAcceptedAndNoContextIsMadeOnTheSpot) {

@@ -8,6 +8,7 @@
 
 #include "runtime/data/data_values.hpp"
 #include "runtime/l10n/runtime_error.hpp"
+#include "runtime/log/excerpt.hpp"
 #include "runtime/log/utf8.hpp"
 
 namespace plix::cleanjson {
@@ -24,6 +25,9 @@ using Json = nlohmann::json;
 
 // The JSON library's exception id for a number too large for a double.
 constexpr int kNumberOverflowId = 406;
+// How much of the JSON library's syntax error text is kept: its position
+// and reason, and the start of the token it failed in.
+constexpr std::size_t kSyntaxErrorBytes = 300;
 
 // Builds the data values while the JSON library reads the text: containers
 // are placed in their parent when they open and filled as they are read.
@@ -84,7 +88,9 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
     if (error.id == kNumberOverflowId) {
       failure.emplace(l10n::NewRuntimeErrorNoParam("plix.data.invalid.json.number"));
     } else {
-      failure.emplace(l10n::PlainError(error.what()));
+      // The library's text quotes the whole token it failed in, which may
+      // be most of a huge reply.
+      failure.emplace(l10n::PlainError(log::PrintableExcerpt(error.what(), kSyntaxErrorBytes)));
     }
     return false;
   }

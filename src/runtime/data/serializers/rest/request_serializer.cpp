@@ -27,6 +27,19 @@ std::expected<NameMap, SerializationError> ParameterTexts(const data::StructValu
   return texts;
 }
 
+// A path parameter of "." or ".." would be read as a dot segment and send
+// the request elsewhere ("/orgs/o/sddcs/.." names "/orgs/o/"). Any other
+// text, however many dots it holds, stays inside its own segment.
+std::expected<void, SerializationError> RefuseDotSegments(const NameMap& pathTexts) {
+  for (const auto& [wireName, text] : pathTexts) {
+    if (text == "." || text == "..") {
+      return std::unexpected(l10n::NewRuntimeError("plix.data.serializers.rest.path_param.dot_segment",
+                                                   {{"param", wireName}, {"value", text}}));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::expected<Request, SerializationError> SerializeInput(const data::StructValue& input,
@@ -48,6 +61,7 @@ std::expected<Request, SerializationError> SerializeInput(const data::StructValu
 
   auto pathTexts = ParameterTexts(input, metadata->PathParamsNameMap(), *metadata);
   if (!pathTexts) return std::unexpected(pathTexts.error());
+  if (auto refused = RefuseDotSegments(*pathTexts); !refused) return std::unexpected(refused.error());
   auto headerTexts = ParameterTexts(input, metadata->HeaderParamsNameMap(), *metadata);
   if (!headerTexts) return std::unexpected(headerTexts.error());
   auto queryTexts = ParameterTexts(input, metadata->QueryParamsNameMap(), *metadata);

@@ -100,6 +100,19 @@ TEST(JsonDecoderTest, SyntaxErrors) {
   }
 }
 
+// The parser quotes the token it failed in; of a long token the error
+// keeps a short printable piece, whatever the reply held.
+TEST(JsonDecoderTest, SyntaxErrorQuotesOnlyAShortPieceOfTheText) {
+  for (const std::string& json : {"\"" + std::string(1'000'000, 'a'), "[\"" + std::string(100'000, '\x01'),
+                                  "tru" + std::string(100'000, 'e')}) {
+    auto decoded = JsonToDataValueDecoder().Decode(json);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_TRUE(decoded.error().IsSyntaxError());
+    EXPECT_LE(decoded.error().Text().size(), 400u) << decoded.error().Text().substr(0, 400);
+    EXPECT_EQ(decoded.error().Text().find('\x01'), std::string::npos);
+  }
+}
+
 std::string Nested(std::size_t depth, std::string_view open, std::string_view close) {
   std::string json;
   for (std::size_t i = 0; i < depth; ++i) json += open;

@@ -1,5 +1,7 @@
 // A throw-away certificate authority for TLS tests: a self-signed
 // certificate for "localhost" and 127.0.0.1, made fresh in each test run.
+// Its subject is the common name given: authorities that must be told apart
+// by subject (as a hashed certificate directory does) need names of their own.
 #pragma once
 
 #include <openssl/evp.h>
@@ -19,7 +21,8 @@ namespace plix::rest::testing {
 
 class SelfSignedCertificate {
  public:
-  SelfSignedCertificate() : key_(EVP_EC_gen("P-256"), EVP_PKEY_free), cert_(X509_new(), X509_free) {
+  explicit SelfSignedCertificate(const std::string& commonName = "localhost")
+      : key_(EVP_EC_gen("P-256"), EVP_PKEY_free), cert_(X509_new(), X509_free) {
     if (!key_ || !cert_) throw std::runtime_error("cannot create key or certificate");
     X509* x = cert_.get();
     X509_set_version(x, 2);
@@ -29,7 +32,7 @@ class SelfSignedCertificate {
     X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
     X509_set_pubkey(x, key_.get());
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509_set_issuer_name(x, name);
     AddExtension(NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
     AddExtension(NID_basic_constraints, "critical,CA:TRUE");
