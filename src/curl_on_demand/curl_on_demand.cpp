@@ -167,6 +167,11 @@ char* curl_easy_escape(CURL* handle, const char* text, int length) {
   return real != nullptr ? real(handle, text, length) : nullptr;
 }
 
+time_t curl_getdate(const char* text, const time_t* unused) {
+  QEL_REAL(curl_getdate)
+  return real != nullptr ? real(text, unused) : -1;
+}
+
 void curl_free(void* p) {
   QEL_REAL(curl_free)
   if (real != nullptr) real(p);

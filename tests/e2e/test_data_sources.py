@@ -260,7 +260,9 @@ def test_service_failure(workspace, sim, faults, fault, provider_overrides, bloc
     if fault:
         faults(*fault)
     workspace.write_config(sim.provider_block(**provider_overrides), block)
-    result = workspace.apply(env=debug_env(workspace))
+    # A persistent 503 would otherwise wait out the transient-failure
+    # backoff (tested in test_tls): one try shows the final error at once.
+    result = workspace.apply(env={**debug_env(workspace), "QEL_HTTP_RETRY_ATTEMPTS": "1"})
     assert result.returncode != 0, str(result)
     assert f"Error: {error}\n" in result.output, str(result)
     if "qel_customer_subnets" in block:

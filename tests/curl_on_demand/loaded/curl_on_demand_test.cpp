@@ -154,4 +154,9 @@ TEST(CurlOnDemand, UrlFunctionsReachTheRealParser) {
   curl_easy_cleanup(curl);
 }
 
+TEST(CurlOnDemand, DatesReachTheRealParser) {
+  EXPECT_EQ(curl_getdate("Sun, 06 Nov 1994 08:49:37 GMT", nullptr), 784111777);
+  EXPECT_EQ(curl_getdate("not a date", nullptr), -1);
+}
+
 }  // namespace
