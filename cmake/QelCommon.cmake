@@ -14,6 +14,13 @@ if(QEL_WERROR)
     $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
     $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
     $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
+  # The sanitizers' instrumentation makes g++ see uninitialised reads
+  # in code that has none (std::variant and std::expected copies, for one);
+  # GCC's manual advises against -Werror with sanitizers for this reason.
+  # The plain tree still checks it.
+  if(NOT QEL_SANITIZE STREQUAL "")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # The sanitizer trees only run the tests: -O1 with line tables (-g1) keeps
