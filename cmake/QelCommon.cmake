@@ -2,6 +2,27 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# QEL_WERROR: the test builds (scripts/build.sh, scripts/test.sh) add the
+# stricter warnings and make every warning an error, so new code keeps the
+# tree warning-free. Off by default: a user's plain build of a release must
+# not fail because a newer compiler warns about something new. Third-party
+# headers (the system's, the generated protocol stubs) are system includes,
+# so their warnings do not count.
+option(QEL_WERROR "Stricter warnings, and warnings as errors (test builds)" OFF)
+if(QEL_WERROR)
+  add_compile_options(-Werror -Wpedantic -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
+    $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
+  # The sanitizers' instrumentation makes g++ see uninitialised reads
+  # in code that has none (std::variant and std::expected copies, for one);
+  # GCC's manual advises against -Werror with sanitizers for this reason.
+  # The plain tree still checks it.
+  if(NOT QEL_SANITIZE STREQUAL "")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
+endif()
+
 # The sanitizer trees only run the tests, and instrumentation makes code
 # generation far heavier than in the plain tree: their sources compile with
 # line tables only (-g1, enough for readable stack traces), the ASan+UBSan

@@ -34,7 +34,19 @@ esac
 cache="${QEL_HOST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/terraform-provider-qel}"
 bin="$cache/$host-$version/$host"
 
-if [ -x "$bin" ] && "$bin" version >/dev/null 2>&1; then
+# A cached binary is reused when it reports exactly its release
+# ("OpenTofu v1.10.10", no "-dev"): one built before the stamp was set, or
+# from another version, is built again (and replaced in one rename, so a
+# run using the old one is not disturbed).
+reports_release() {
+  local first
+  first="$(TF_CLI_CONFIG_FILE=/dev/null "$bin" version 2>/dev/null | head -n 1)" || return 1
+  case "$host" in
+    tofu) [ "$first" = "OpenTofu $version" ] ;;
+    terraform) [ "$first" = "Terraform $version" ] ;;
+  esac
+}
+if [ -x "$bin" ] && reports_release; then
   echo "$bin"
   exit 0
 fi
@@ -45,6 +57,7 @@ if [ "$host" = terraform ]; then
   # Its go.mod has no replace directives, so it installs from the module.
   mkdir -p "$cache/$host-$version"
   GOBIN="$cache/$host-$version" GOFLAGS= go install -trimpath -ldflags "-s -w" "$module@$version" >&2
+  reports_release || { echo "install-host: $bin does not report $version" >&2; exit 1; }
   echo "$bin"
   exit 0
 fi
@@ -81,4 +94,5 @@ export GOFLAGS=-mod=mod
 go mod tidy >/dev/null 2>&1 || true
 go build -trimpath -ldflags "-s -w $stamp" -o "$bin.tmp" "$module/cmd/tofu" >&2
 mv "$bin.tmp" "$bin"
+reports_release || { echo "install-host: $bin does not report $version" >&2; exit 1; }
 echo "$bin"

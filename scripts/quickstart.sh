@@ -5,10 +5,22 @@
 # look-ups, then an SDDC made from them), prints the SDDC's URLs, destroys
 # it again, then stops the simulator (also when a step fails).
 #
+#   scripts/quickstart.sh [--keep]
+#   --keep   leave the SDDC, the simulator and the configuration directory
+#            in place after the apply, and print the commands to go on with
+#            (plan, apply, destroy) and the one that stops the simulator
 #   QEL_QUICKSTART_BUILD_DIR  build directory (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QEL_QUICKSTART_BUILD_DIR:-$root/build}"
+
+keep=false
+for arg in "$@"; do
+  case "$arg" in
+    --keep) keep=true ;;
+    *) echo "usage: scripts/quickstart.sh [--keep]" >&2; exit 2 ;;
+  esac
+done
 
 echo "== installing what is missing"
 bash "$root/scripts/deps.sh"
@@ -22,8 +34,10 @@ echo "host: $tofu"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/qel-quickstart.XXXXXX")"
 sim_pid=""
+kept=false
 cleanup() {
   local status=$?
+  "$kept" && return 0
   if [ "$status" -ne 0 ] && [ -s "$work/qel-sim.log" ]; then
     echo "quickstart: failed; the last lines of qel-sim's output:" >&2
     tail -n 20 "$work/qel-sim.log" >&2
@@ -68,14 +82,19 @@ mkdir "$work/config"
 cp "$root"/examples/quickstart/*.tf "$work/config/"
 
 # The simulator's default seed: its refresh token, organisation and
-# connected account (docs/qel-sim.md).
+# connected account (docs/qel-sim.md). They go into the configuration's
+# own variables file, so that later runs in the kept directory need
+# nothing but the CLI config.
+cat >"$work/config/terraform.tfvars" <<EOF
+refresh_token  = "qel-sim-refresh-token"
+org_id         = "6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1a09"
+account_number = "123456789012"
+qel_url        = "$url"
+dalo_url       = "$url"
+create_sddc    = true
+EOF
 export TF_CLI_CONFIG_FILE="$work/tofurc"
 export TF_IN_AUTOMATION=1 CHECKPOINT_DISABLE=1
-export TF_VAR_refresh_token="qel-sim-refresh-token"
-export TF_VAR_org_id="6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1a09"
-export TF_VAR_account_number="123456789012"
-export TF_VAR_qel_url="$url" TF_VAR_dalo_url="$url"
-export TF_VAR_create_sddc=true
 
 echo "== tofu apply on examples/quickstart"
 cd "$work/config"
@@ -83,6 +102,32 @@ cd "$work/config"
 echo "== the SDDC's URLs"
 echo "hqz_url:                 $("$tofu" output -raw sddc_hqz_url)"
 echo "grixt_reverse_proxy_url: $("$tofu" output -raw sddc_grixt_reverse_proxy_url)"
+
+if "$keep"; then
+  # Stops this simulator only: the pid is checked to still be qel-sim.
+  cat >"$work/stop.sh" <<EOF
+#!/usr/bin/env bash
+# Stops the quickstart's qel-sim (pid $sim_pid) and removes $work.
+if [ "\$(cat /proc/$sim_pid/comm 2>/dev/null)" = qel-sim ]; then kill -TERM $sim_pid; fi
+rm -rf "$work"
+EOF
+  kept=true
+  cat <<EOF
+== kept: the SDDC, qel-sim and the configuration
+qel-sim (pid $sim_pid) listens on $url; its log is $work/qel-sim.log
+the configuration is in $work/config (variables in terraform.tfvars)
+
+Go on with:
+  export TF_CLI_CONFIG_FILE=$work/tofurc
+  $tofu -chdir=$work/config plan
+  $tofu -chdir=$work/config apply
+  $tofu -chdir=$work/config destroy
+
+When done, stop qel-sim and remove the directory:
+  bash $work/stop.sh        (or: kill $sim_pid)
+EOF
+  exit 0
+fi
 echo "== tofu destroy: deleting the SDDC again"
 "$tofu" destroy -auto-approve -input=false
 echo "== the quickstart passed; qel-sim stops now"

@@ -15,18 +15,20 @@ bash scripts/install-host.sh >"$host_dir/path" 2>"$host_dir/log" &
 host_pid=$!
 trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
 
+# The test trees build with the stricter warnings, every warning an error
+# (QEL_WERROR); a plain cmake build of a release does not.
 echo "== build"
-bash scripts/build.sh build
+bash scripts/build.sh build -DQEL_WERROR=ON
 echo "== unit tests"
 ctest --test-dir build -L unit --output-on-failure -j "$(nproc)"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-bash scripts/build.sh build-asan -DQEL_SANITIZE=address -DQEL_UNIT_ONLY=ON
+bash scripts/build.sh build-asan -DQEL_SANITIZE=address -DQEL_UNIT_ONLY=ON -DQEL_WERROR=ON
 ctest --test-dir build-asan -L unit --output-on-failure -j "$(nproc)"
 
 echo "== concurrency tests under ThreadSanitizer"
 # Only the binaries that carry concurrency-labelled tests.
-QEL_BUILD_TARGETS=concurrency_tests bash scripts/build.sh build-tsan -DQEL_SANITIZE=thread -DQEL_UNIT_ONLY=ON
+QEL_BUILD_TARGETS=concurrency_tests bash scripts/build.sh build-tsan -DQEL_SANITIZE=thread -DQEL_UNIT_ONLY=ON -DQEL_WERROR=ON
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}" \
   ctest --test-dir build-tsan -L concurrency --output-on-failure -j "$(nproc)" --no-tests=ignore
 

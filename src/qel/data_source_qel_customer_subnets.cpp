@@ -30,7 +30,7 @@ tfplugin::SchemaMap customerSubnetsSchema() {
       {"customer_available_zones",
        tfplugin::ListOf(Schema::Type::String).Computed().Description("A list of AWS availability zones.")},
       // Declared for configurations that refer to it; the read never fills it.
-      {"vpc_map", tfplugin::MapOf(Schema::Type::String).Computed()},
+      {"vpc_map", tfplugin::MapOf(Schema::Type::String).Computed().Description("Always null.")},
       {"ids", tfplugin::ListOf(Schema::Type::String).Computed().Description(
                   "A list of AWS subnet IDs to create links to in the customer's account.")},
   };

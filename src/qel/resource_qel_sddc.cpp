@@ -24,38 +24,80 @@ constexpr const char* kR5Metal = "R5_METAL";
 
 tfplugin::SchemaMap accountLinkSddcConfigSchema() {
   return {
-      {"customer_subnet_ids", tfplugin::ListOf(tfplugin::Schema::Type::String).Optional()},
-      {"connected_account_id", tfplugin::String().Optional()},
+      {"customer_subnet_ids", tfplugin::ListOf(tfplugin::Schema::Type::String).Optional().Description(
+                                  "Ids of the customer's subnets to link the SDDC to (from qel_customer_subnets).")},
+      {"connected_account_id", tfplugin::String().Optional().Description(
+                                   "Id of the connected AWS account (from qel_connected_accounts).")},
   };
 }
 
+// The descriptions are what the generated documentation lists.
 tfplugin::SchemaMap sddcSchema() {
   return {
-      {"sddc_name", tfplugin::String().Required().Validate(v::StringIsNotEmpty())},
-      {"num_host", tfplugin::Int().Required().Validate(v::IntAtLeast(1))},
-      {"region", tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty())},
-      {"storage_capacity", tfplugin::String().Optional().ForceNew().Validate(
-                               v::StringInSlice({"15TB", "20TB", "25TB", "30TB", "35TB"}, false))},
+      {"sddc_name", tfplugin::String().Required().Validate(v::StringIsNotEmpty()).Description(
+                        "Name of the SDDC, not empty. Changing it renames the SDDC in place.")},
+      {"num_host", tfplugin::Int().Required().Validate(v::IntAtLeast(1)).Description(
+                       "Number of hosts, at least 1. Changing it adds or removes hosts in place.")},
+      {"region", tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(
+                     "Region to deploy the SDDC in, in the service's form (for example US_WEST_2). Changing it "
+                     "replaces the SDDC.")},
+      {"storage_capacity",
+       tfplugin::String()
+           .Optional()
+           .ForceNew()
+           .Validate(v::StringInSlice({"15TB", "20TB", "25TB", "30TB", "35TB"}, false))
+           .Description("Storage capacity: 15TB, 20TB, 25TB, 30TB or 35TB; required with R5_METAL hosts, not "
+                        "allowed with I3_METAL. Changing it replaces the SDDC.")},
       {"host_instance_type",
-       tfplugin::String().Optional().ForceNew().Validate(v::StringInSlice({kI3Metal, kR5Metal}, false))},
+       tfplugin::String()
+           .Optional()
+           .ForceNew()
+           .Validate(v::StringInSlice({kI3Metal, kR5Metal}, false))
+           .Description("Host instance type, I3_METAL or R5_METAL; the service chooses when unset. Changing it "
+                        "replaces the SDDC.")},
       {"provider_type",
-       tfplugin::String().Optional().ForceNew().Default("AWS").Validate(v::StringInSlice({"AWS", "NULLSKY"}, false))},
-      {"deployment_type", tfplugin::String().Optional().ForceNew().Default("SingleAZ").Validate(
-                              v::StringInSlice({"SingleAZ", "MultiAZ"}, false))},
-      {"sso_domain", tfplugin::String().Optional().ForceNew().Default("qel.local")},
-      {"vpc_cidr", tfplugin::String().Optional().ForceNew()},
-      {"vxlan_subnet", tfplugin::String().Optional().ForceNew()},
-      {"sddc_type", tfplugin::String().Optional().ForceNew()},
-      {"sddc_template_id", tfplugin::String().Optional().ForceNew()},
-      {"delay_account_link", tfplugin::Bool().Optional().ForceNew().Default(false)},
-      {"skip_creating_vxlan", tfplugin::Bool().Optional().ForceNew().Default(true)},
+       tfplugin::String()
+           .Optional()
+           .ForceNew()
+           .Default("AWS")
+           .Validate(v::StringInSlice({"AWS", "NULLSKY"}, false))
+           .Description("Cloud provider, AWS (the default) or NULLSKY. Changing it replaces the SDDC.")},
+      {"deployment_type",
+       tfplugin::String()
+           .Optional()
+           .ForceNew()
+           .Default("SingleAZ")
+           .Validate(v::StringInSlice({"SingleAZ", "MultiAZ"}, false))
+           .Description("SingleAZ (the default) or MultiAZ. Changing it replaces the SDDC.")},
+      {"sso_domain", tfplugin::String().Optional().ForceNew().Default("qel.local").Description(
+                         "Single sign-on domain of the SDDC, qel.local unless set. Changing it replaces the SDDC.")},
+      {"vpc_cidr", tfplugin::String().Optional().ForceNew().Description(
+                       "Address range (CIDR) of the SDDC's VPC; the service chooses when unset. Changing it "
+                       "replaces the SDDC.")},
+      {"vxlan_subnet", tfplugin::String().Optional().ForceNew().Description(
+                           "VXLAN subnet of the creation request. Changing it replaces the SDDC.")},
+      {"sddc_type", tfplugin::String().Optional().ForceNew().Description(
+                        "SDDC type of the creation request; a refresh reads back the type the service reports. "
+                        "Changing it replaces the SDDC.")},
+      {"sddc_template_id", tfplugin::String().Optional().ForceNew().Description(
+                               "Id of the template the SDDC is created from. Changing it replaces the SDDC.")},
+      {"delay_account_link", tfplugin::Bool().Optional().ForceNew().Default(false).Description(
+                                 "Whether linking the AWS account may wait until after creation (default false). "
+                                 "Changing it replaces the SDDC.")},
+      {"skip_creating_vxlan", tfplugin::Bool().Optional().ForceNew().Default(true).Description(
+                                  "Whether creation skips making the VXLAN (default true). Changing it replaces the "
+                                  "SDDC.")},
       {"account_link_sddc_config", tfplugin::ListOfBlocks(accountLinkSddcConfigSchema()).Optional().ForceNew()},
-      {"cluster_id", tfplugin::String().Computed()},
-      {"sddc_state", tfplugin::String().Computed()},
-      {"hqz_url", tfplugin::String().Computed()},
-      {"cloud_username", tfplugin::String().Computed()},
-      {"cloud_password", tfplugin::String().Computed().Sensitive()},
-      {"grixt_reverse_proxy_url", tfplugin::String().Computed()},
+      {"cluster_id", tfplugin::String().Computed().Description("Always empty.")},
+      {"sddc_state", tfplugin::String().Computed().Description(
+                         "The service's state of the SDDC (READY, ...); empty when the service reports none.")},
+      {"hqz_url", tfplugin::String().Computed().Description("URL of the SDDC's management appliance.")},
+      {"cloud_username", tfplugin::String().Computed().Description("The cloud administrator's user name.")},
+      {"cloud_password", tfplugin::String().Computed().Sensitive().Description(
+                             "The cloud administrator's password. The host hides it in its output, but the state "
+                             "holds it in the clear, like every attribute: keep the state private.")},
+      {"grixt_reverse_proxy_url", tfplugin::String().Computed().Description(
+                                      "The network manager's reverse-proxy URL (what qel_public_ip takes).")},
   };
 }
 

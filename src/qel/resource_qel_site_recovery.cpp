@@ -32,8 +32,12 @@ tfplugin::SchemaMap siteRecoverySchema() {
                                                  "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
       {"user_id", tfplugin::String().Computed().Description("User id that last updated this record.")},
       {"user_name", tfplugin::String().Computed().Description("User name that last updated this record.")},
-      {"wabe_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed()},
-      {"jpq_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed()},
+      {"wabe_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().Description(
+                        "The recovery-manager node: keys id, ip_address, host_name, state, type, vm_moref_id; "
+                        "empty when no node matches the suffix.")},
+      {"jpq_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().Description(
+                       "The replication node: keys id, ip_address, hostname, state, type, vm_moref_id, each "
+                       "always present (empty when the service leaves it out).")},
   };
 }
 

@@ -216,3 +216,13 @@ def project_version():
         if line.startswith("CMAKE_PROJECT_VERSION:STATIC="):
             return line.split("=", 1)[1]
     raise RuntimeError("no project version in the build's CMakeCache.txt")
+
+
+# How a plan names the replacement of a tainted object: OpenTofu's wording,
+# then Terraform's.
+TAINTED_REPLACEMENT = ("is tainted, so it must be replaced", "is tainted, so must be replaced")
+
+
+def plans_tainted_replacement(output):
+    """Whether a plan's output replaces a tainted object, in any host's words."""
+    return any(wording in output for wording in TAINTED_REPLACEMENT)

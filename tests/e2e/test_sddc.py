@@ -254,7 +254,7 @@ def test_failed_creation_task_fails_at_once(ws, sim):
     assert state["values"]["id"] and state.get("tainted") is True
     assert sim.sddc_state(state["values"]["id"]) == "FAILED"
     plan = ws.plan("-no-color")
-    assert "is tainted, so it must be replaced" in plan.stdout, str(plan)
+    assert harness.plans_tainted_replacement(plan.stdout), str(plan)
     destroyed = ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
     assert destroyed.returncode == 0, str(destroyed)
 

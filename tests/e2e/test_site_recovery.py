@@ -12,6 +12,7 @@ import time
 
 import pytest
 
+import harness
 from site_recovery_support import (InterruptibleRun, ServiceSim, plan_is_clean, site_recovery_block, state_of,
                                    wabe_node_block, wait_until)
 
@@ -135,7 +136,7 @@ def test_failed_activation_task_fails_the_apply(configured, sim, sddc_id, faults
     listed = workspace.run("state", "list")
     assert listed.stdout.split() == ["qel_site_recovery.x"], str(listed)
     plan = workspace.plan()
-    assert "is tainted, so it must be replaced" in plan.output, str(plan)
+    assert harness.plans_tainted_replacement(plan.output), str(plan)
 
 
 def test_switched_off_outside_the_refresh_fails_until_removed_from_state(configured, sim, sddc_id):

@@ -389,18 +389,18 @@ TEST(ConnectorWrapperConcurrencyTest, ConcurrentCallsGetTheirOwnRepliesWhileTheT
   std::vector<std::vector<std::string>> problems(kThreads);
 
   // One call, as a generated client makes it: metadata, context, invoke.
-  auto call = [](client::Connector& connector, int thread, int i, std::vector<std::string>& problems) {
+  auto call = [](client::Connector& connector, int thread, int i, std::vector<std::string>& found) {
     const std::string id = std::to_string(thread) + "-" + std::to_string(i);
     connector.SetConnectionMetadata({{std::string(client::kRestMetadataKey), CallMetadata(thread)}});
     const auto context = connector.NewExecutionContext();
     const auto input = plix::data::NewStructValue("operation-input", {{"id", plix::data::NewStringValue(id)}});
     const auto result = connector.GetApiProvider()->Invoke("com.zandor.test", "call", input, context);
     const auto echo = EchoOf(result);
-    if (!echo) return problems.push_back(id + ": no reply");
-    if (echo->path != "/t" + std::to_string(thread) + "/calls/" + id) problems.push_back(id + ": path " + echo->path);
-    if (echo->body != R"({"id":")" + id + R"("})") problems.push_back(id + ": body " + echo->body);
-    if (echo->opId != context->ApplicationContext()->GetProperty("opId")) problems.push_back(id + ": other opId");
-    if (echo->token != TokenOf(context->SecurityContext())) problems.push_back(id + ": token " + echo->token);
+    if (!echo) return found.push_back(id + ": no reply");
+    if (echo->path != "/t" + std::to_string(thread) + "/calls/" + id) found.push_back(id + ": path " + echo->path);
+    if (echo->body != R"({"id":")" + id + R"("})") found.push_back(id + ": body " + echo->body);
+    if (echo->opId != context->ApplicationContext()->GetProperty("opId")) found.push_back(id + ": other opId");
+    if (echo->token != TokenOf(context->SecurityContext())) found.push_back(id + ": token " + echo->token);
   };
 
   std::vector<std::thread> threads;

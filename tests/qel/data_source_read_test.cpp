@@ -18,9 +18,11 @@ namespace {
 
 using plix::rest::testing::LocalServer;
 
-constexpr const char* kEntityHeader =
-    R"("updated": "2024-01-02T03:04:05Z", "user_id": "u-1", "updated_by_user_id": "u-1",
-       "created": "2024-01-02T03:04:05Z", "version": 1, "user_name": "someone@example.com")";
+// An organisation record with its entity header and id, and no names.
+constexpr const char* kOrgRecordWithoutNames =
+    R"({"updated": "2024-01-02T03:04:05Z", "user_id": "u-1", "updated_by_user_id": "u-1",
+        "created": "2024-01-02T03:04:05Z", "version": 1, "user_name": "someone@example.com",
+        "id": "org-from-record"})";
 
 // The console and the service on one local server: the token endpoint hands
 // out a token, every other path answers `reply`.
@@ -49,7 +51,7 @@ class Service {
 };
 
 TEST(OrgReadTest, IdIsTheConfiguredOrganisationAndAbsentNamesReadEmpty) {
-  Service service(std::string("{") + kEntityHeader + R"(, "id": "org-from-record"})");
+  Service service(kOrgRecordWithoutNames);
   const auto resource = dataSourceQelOrg();
   auto d = tfplugin::test::NewResourceData(resource, {}, {});
   tfplugin::Context ctx;

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"overlong_slash", "\xc0\xaf", "\"\\xc0\\xaf\""},
         QuoteCase{"encoded_surrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
         QuoteCase{"replacement_character_kept", "\xef\xbf\xbd", "\"\xef\xbf\xbd\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace qel

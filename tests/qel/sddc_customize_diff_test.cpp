@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"unknown_type_with_capacity", tfplugin::Value::Unknown(), "15TB", nullptr},
         // Case matters: only the exact names carry a rule.
         DiffCase{"lower_case_type", "i3_metal", "15TB", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace qel

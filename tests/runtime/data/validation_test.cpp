@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return NewErrorValue("com.zandor.some.error"); }, {}},
         ValidationCase{"AnyErrorRejectsStructure", [] { return NewAnyErrorDefinition(); },
                        [] { return NewStructValue("s"); }, {Mismatch("STRUCTURE", "ANY_ERROR")}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ValidationTest,
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return NewStructValue("map-struct", {{"k", NewStringValue("not an int")}}); }, {}},
         ValidationCase{"ListRejectsString", [] { return NewListDefinition(NewIntegerDefinition()); },
                        [] { return NewStringValue("x"); }, {Mismatch("STRING", "LIST")}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Structures, ValidationTest,
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return NewStructValue("outer", {{"inner", Person(kPersonName, {{"name", NewBooleanValue(true)}})}});
                        },
                        {Mismatch("BOOLEAN", "STRING"), Invalid(kPersonName, "name"), Invalid("outer", "inner")}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 std::shared_ptr<ErrorDefinition> NotFoundDefinition() {
   return NewErrorDefinition("com.zandor.test.not_found",
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {Mismatch("STRING", "LIST"), Invalid("com.zandor.test.not_found", "messages")}},
         ValidationCase{"StructureIsNotError", NotFoundDefinition,
                        [] { return NewStructValue("com.zandor.test.not_found"); }, {Mismatch("STRUCTURE", "ERROR")}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST(OpaqueDefinitionTest, ValidInstanceOfIsTrueEvenForNull) {
   EXPECT_TRUE(NewOpaqueDefinition()->ValidInstanceOf(nullptr));

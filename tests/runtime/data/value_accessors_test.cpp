@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "plix.data.structure.getfield.unknown nope", ""},
         AccessorCase{"OptionalMismatch", [](const StructValue& s) { return ErrorText(s.Optional("text")); },
                      "plix.data.structure.getfield.mismatch textOptionalSTRING", ""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST(StructValueTest, StringAccessorReturnsTheText) {
   EXPECT_EQ(Sample()->String("text").value(), "hello");

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BundleCase{"EmptyKeyStops", "= orphan\nc = 3\n", "No key for value: orphan in catalog file", {}, {"c"}},
         BundleCase{"OverlongLineStops", "a = 1\nb = " + std::string(70000, 'x') + "\nc = 3\n",
                    "catalog line too long: more than 65536 bytes", {{"a", "1"}}, {"b", "c"}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST(AddBundleTest, BadLanguageTagIsLoggedAndReturned) {
   auto factory = NewMessageFactoryWithSettings();

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"Error constructing message plix.data.serializers.rest.nested.invalid.args: Insufficient "
                           "parameters provided for message Parameter {param} doesnot have valid binding to be "
                           "returned."}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& instance) { return "Case" + std::to_string(instance.index); });
 
 TEST(RuntimeErrorTest, NoParamVariantHasEmptyArguments) {
   const Error error = NewRuntimeErrorNoParam("plix.security.authentication.certificate.invalid");

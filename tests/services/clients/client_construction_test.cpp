@@ -139,7 +139,7 @@ TEST_P(ClientConstruction, BuildsIdentifiersDefinitionsAndErrorBindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, ClientConstruction, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(MethodDefinitions, NameTheDeclaredErrorsInOrder) {
   auto client = orgs::NewDefaultSddcsClient(std::make_shared<testing::FakeConnector>());

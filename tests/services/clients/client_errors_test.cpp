@@ -129,7 +129,7 @@ TEST_P(ClientErrors, BecomeTheCallersError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ClientErrors, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(ClientErrorRecords, CarryTheReplyAndTheErrorType) {
   testing::RecordingServer server;

@@ -132,7 +132,7 @@ TEST_P(OperationMetadata, FillsEveryField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationMetadata, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(OperationInputType, NamesFieldsByCanonicalNameWithNativeArgumentNames) {
   auto input = orgs::sddcsDeleteInputType();

@@ -340,7 +340,7 @@ TEST_P(ClientWire, RequestAndReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ClientWire, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace qel::services

@@ -69,7 +69,7 @@ TEST_P(MethodDefinitionFailure, IsLoggedAndLeavesNoDefinition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, MethodDefinitionFailure, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace qel::services

@@ -115,9 +115,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, RequiredFields, ::testing::ValuesIn(Cases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Replies, RequiredFields, ::testing::ValuesIn(Cases()), [](const auto& instance) {
   std::string name;
-  for (char c : info.param.name) {
+  for (char c : instance.param.name) {
     if (c != '_') name.push_back(c);
   }
   return name;

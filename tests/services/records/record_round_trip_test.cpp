@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Through<net::LinkedVpcsListResult>(net::LinkedVpcsListResultBindingType())},
         RoundTripCase{"sddc_user_config.json",
                       Through<net::SddcUserConfiguration>(net::SddcUserConfigurationBindingType())}),
-    [](const auto& info) { return client::UpperCamel(info.param.fixture.substr(0, info.param.fixture.find('.'))); });
+    [](const auto& instance) { return client::UpperCamel(instance.param.fixture.substr(0, instance.param.fixture.find('.'))); });
 
 }  // namespace
 }  // namespace qel::services

@@ -1,5 +1,6 @@
 #include "services/support/fixtures.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,7 +10,7 @@
 namespace qel::services::testing {
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QEL_TEST_DATA_DIR) + "/fixtures/" + name);
+  std::ifstream in(std::filesystem::path(QEL_TEST_DATA_DIR) / "fixtures" / name);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -240,7 +241,11 @@ TEST_F(HostTest, ACreateThatFailsAfterSettingItsIdLeavesATaintedObject) {
   EXPECT_OUTPUT_HAS(apply, "Error: toy create failed after the id was set");
   EXPECT_EQ(Tofu({"state", "list"}).output, "toy_thing.e\n");
   auto plan = Tofu({"plan"});
-  EXPECT_OUTPUT_HAS(plan, "toy_thing.e is tainted, so it must be replaced");
+  // OpenTofu's wording, then Terraform's.
+  const std::string wordings[] = {"toy_thing.e is tainted, so it must be replaced",
+                                  "toy_thing.e is tainted, so must be replaced"};
+  const auto shown = [&](const std::string& wording) { return plan.output.find(wording) != std::string::npos; };
+  EXPECT_TRUE(std::ranges::any_of(wordings, shown)) << "no host's wording of a tainted object in:\n" << plan.output;
 }
 
 // Ctrl-C: the host calls Stop, and every create waiting in the retry helper

@@ -85,6 +85,13 @@ TEST(MsgpackDecode, RejectsWrongTypesAndMalformedInput) {
   EXPECT_FALSE(DecodeMsgpack(*OneString(), Bytes({0x81, 0xa1})));  // cut short
 }
 
+// `depth` one-element arrays around a nil.
+std::string NestedArrays(std::size_t depth) {
+  std::string bytes(depth, '\x91');
+  bytes.push_back('\xc0');
+  return bytes;
+}
+
 // A claimed size larger than the bytes that follow fails at once, without
 // an attempt to allocate for it; so does nesting far deeper than any schema.
 TEST(MsgpackDecode, ClaimedSizesAreBoundedByTheInput) {
@@ -97,7 +104,7 @@ TEST(MsgpackDecode, ClaimedSizesAreBoundedByTheInput) {
       {"string of 4 GB", Bytes({0x81, 0xa1, 'n', 0xdb, 0xff, 0xff, 0xff, 0xff})},
       {"binary of 4 GB", Bytes({0x81, 0xa1, 'n', 0xc6, 0xff, 0xff, 0xff, 0xff})},
       {"extension of 4 GB", Bytes({0x81, 0xa1, 'n', 0xc9, 0xff, 0xff, 0xff, 0xff, 0x00})},
-      {"arrays nested 100,000 deep", std::string(100'000, '\x91') + "\xc0"},
+      {"arrays nested 100,000 deep", NestedArrays(100'000)},
   };
   for (const auto& c : cases) {
     auto decoded = DecodeMsgpack(*OneString(), c.bytes);

@@ -61,8 +61,8 @@ Value PlannedCreate(Harness& h) {
 }
 
 TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) {
-  Harness h([](Harness& h) {
-    h.thing.create = [](Context&, ResourceData& d, const std::any&) -> Result {
+  Harness h([](Harness& setup) {
+    setup.thing.create = [](Context&, ResourceData& d, const std::any&) -> Result {
       d.SetId("t-1");
       (void)d.Set("serial", Value("S-1"));
       (void)d.Set("name", Value("renamed by the service"));  // planned: must not change
@@ -87,8 +87,8 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
 
 TEST(Apply, AFailedCreateKeepsWhatItMadeOnlyWhenItSetTheId) {
   for (bool set_id : {true, false}) {
-    Harness h([set_id](Harness& h) {
-      h.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Result {
+    Harness h([set_id](Harness& setup) {
+      setup.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Result {
         if (set_id) d.SetId("t-1");
         return Fail("Expected instance to be created but was in state FAILED");
       };
@@ -142,7 +142,7 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
       {"delete fails", true, [](Context&, ResourceData&, const std::any&) { return Fail("still deleting"); }, true, prior},
   };
   for (auto& c : cases) {
-    Harness h([&](Harness& h) { (c.destroy ? h.thing.del : h.thing.update) = c.handler; });
+    Harness h([&](Harness& setup) { (c.destroy ? setup.thing.del : setup.thing.update) = c.handler; });
     auto result = h.core->ApplyResourceChange(h.Thing(), prior, c.destroy ? Value::Null() : renamed);
     EXPECT_EQ(HasError(result.diags), c.expect_error) << c.what;
     if (c.expect_state) {
@@ -154,8 +154,8 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
 }
 
 TEST(Read, KeepsNullsForZeroValuesAndForgetsAVanishedObject) {
-  Harness h([](Harness& h) {
-    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
+  Harness h([](Harness& setup) {
+    setup.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
       if (d.Id() == "gone") {
         d.SetId("");
         return Ok();
@@ -188,8 +188,8 @@ TEST(Read, KeepsNullsForZeroValuesAndForgetsAVanishedObject) {
 }
 
 TEST(Read, AfterAnImportFixedDefaultsFillWhatTheReadLeftNullAndWhatItWroteWins) {
-  Harness h([](Harness& h) {
-    h.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
+  Harness h([](Harness& setup) {
+    setup.thing.read = [](Context&, ResourceData& d, const std::any&) -> Result {
       // Only what state lacks is filled from the service, as an import needs.
       if (!d.GetOk("name")) {
         if (auto r = d.Set("name", Value("from-service")); !r) return r;
@@ -216,8 +216,8 @@ TEST(Read, AfterAnImportFixedDefaultsFillWhatTheReadLeftNullAndWhatItWroteWins) 
 }
 
 TEST(Read, AfterAnImportAnAttributeWithADefaultTakesIt) {
-  Harness h([](Harness& h) {
-    h.thing.read = [](Context&, ResourceData&, const std::any&) -> Result { return Ok(); };
+  Harness h([](Harness& setup) {
+    setup.thing.read = [](Context&, ResourceData&, const std::any&) -> Result { return Ok(); };
   });
   auto imported = h.core->ImportResourceState(h.Thing(), "t-8");
   auto read = h.core->ReadResource(h.Thing(), imported.state);
@@ -232,7 +232,7 @@ TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
   EXPECT_EQ(imported.state.Get("id"), Value("sddc-42"));
   EXPECT_TRUE(imported.state.Get("name").IsNull());
 
-  Harness no_import([](Harness& h) { h.thing.import_passthrough = false; });
+  Harness no_import([](Harness& setup) { setup.thing.import_passthrough = false; });
   auto refused = no_import.core->ImportResourceState(no_import.Thing(), "x");
   ASSERT_EQ(refused.diags.size(), 1u);
   EXPECT_EQ(refused.diags[0].summary, "resource thing doesn't support import");
@@ -240,8 +240,8 @@ TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
 
 TEST(Configure, HandsItsResultToEveryHandlerAndReportsMissingOrFailingConfiguration) {
   std::string seen;
-  Harness h([&](Harness& h) {
-    h.look.read = [&](Context&, ResourceData& d, const std::any& meta) -> Result {
+  Harness h([&](Harness& setup) {
+    setup.look.read = [&](Context&, ResourceData& d, const std::any& meta) -> Result {
       seen = std::any_cast<const Meta&>(meta).token;
       d.SetId("l");
       return d.Set("answer", Value("42 for " + d.GetString("query")));
@@ -276,8 +276,8 @@ TEST(Configure, IsNotCalledWhenARequiredValueIsMissingEverywhere) {
 
 TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
   int calls = 0;
-  Harness h([&](Harness& h) {
-    h.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
+  Harness h([&](Harness& setup) {
+    setup.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
       ++calls;
       if (diff.Get("size").AsInt() == 1 && diff.Get("region").AsString() == "eu") {
         return Fail("storage_capacity is required for host_instance_type \"R5_METAL\"");
@@ -299,8 +299,8 @@ TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
 }
 
 TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
-  Harness h([](Harness& h) {
-    h.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Result {
+  Harness h([](Harness& setup) {
+    setup.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Result {
       d.SetId("t-1");
       (void)std::any_cast<const Meta&>(meta);  // never configured: throws
       return Ok();
@@ -315,8 +315,8 @@ TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
 // The host applies several resources at once and calls Stop once for all.
 TEST(Stop, EndsEveryRunningWaitAndEveryLaterOne) {
   std::atomic<int> waiting = 0;
-  Harness h([&](Harness& h) {
-    h.thing.create = [&](Context& ctx, ResourceData& d, const std::any&) -> Result {
+  Harness h([&](Harness& setup) {
+    setup.thing.create = [&](Context& ctx, ResourceData& d, const std::any&) -> Result {
       d.SetId("t");
       bool first = true;
       return Retry(ctx, std::chrono::hours(1), [&] {

@@ -9,7 +9,7 @@
 namespace plix::rest::detail {
 
 struct ExtraTrust {
-  ExtraTrust(const std::string& file, const std::string& dirs) : file(&file), dirs(&dirs) {}
+  ExtraTrust(const std::string& pemFile, const std::string& hashedDirs) : file(&pemFile), dirs(&hashedDirs) {}
 
   const std::string* file;  // a PEM file of certificates; none when empty
   const std::string* dirs;  // hashed certificate directories separated by ":"

@@ -310,8 +310,8 @@ void DropCredentials(HttpHeaders& headers) {
 // One try of a request, redirects included.
 struct Attempt {
   Attempt(HttpResponse response) : outcome(std::move(response)) {}
-  Attempt(TransportError failure, std::string brokeBecause = {})
-      : outcome(std::unexpected(std::move(failure))), brokeBecause(std::move(brokeBecause)) {}
+  Attempt(TransportError failure, std::string transportText = {})
+      : outcome(std::unexpected(std::move(failure))), brokeBecause(std::move(transportText)) {}
 
   std::expected<HttpResponse, TransportError> outcome;
   std::string brokeBecause;  // the transport's text when the connection broke off

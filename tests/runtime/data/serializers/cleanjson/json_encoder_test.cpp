@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"BlobIsPaddedBase64", [] { return NewBlobValue({'h', 'i', '?', 0xfb, 0xff}); }, R"("aGk/+/8=")"},
         EncodeCase{"EmptyBlob", [] { return NewBlobValue({}); }, R"("")"},
         EncodeCase{"DoubleHasADecimal", [] { return NewDoubleValue(3); }, "3.0"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     StringEscapes, EncodeTest,
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"HighestCodePointStaysRaw", [] { return NewStringValue("\xf4\x8f\xbf\xbf"); }, "\"\xf4\x8f\xbf\xbf\""},
         EncodeCase{"ReplacementCharacterItselfStaysRaw", [] { return NewStringValue("\xef\xbf\xbd"); },
                    "\"\xef\xbf\xbd\""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 // Ill-formed UTF-8: one U+FFFD for a byte that cannot start a sequence and
 // one for each sequence that breaks off (its lead and the continuation
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"SequenceCutByAsciiKeepsTheAscii", [] { return NewStringValue("\xe2\x82z"); }, "\"" U_FFFD "z\""},
         EncodeCase{"SequenceCutByANewLead", [] { return NewStringValue("\xc3\xc3\xa9"); }, "\"" U_FFFD "\xc3\xa9\""},
         EncodeCase{"SequenceCutByAnEscapedCharacter", [] { return NewStringValue("\xe2<"); }, "\"" U_FFFD "\\u003c\""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 #undef U_FFFD
 
 TEST(JsonDoubleTextTest, FixedPointWithTheCountedDecimals) {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeFailureCase{"UnsupportedKindInsideOptional",
                           [] { return NewOptionalValue(std::make_shared<OpaqueThing>()); },
                           "plix.data.serializers.json.marshall.error", {{"errorMessage", kTypeError}}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 }  // namespace
 }  // namespace plix::cleanjson

@@ -1,0 +1,8 @@
+resource "qel_site_recovery" "dr" {
+  sddc_id                   = qel_sddc.dr.id
+  wabe_extension_key_suffix = "dr1"
+}
+
+output "recovery_manager_host" {
+  value = qel_site_recovery.dr.wabe_node["host_name"]
+}
