@@ -14,6 +14,10 @@ packages=(
   libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 curl ca-certificates
+  # the fuzz targets (scripts/fuzz.sh): clang 16 is the first Debian clang
+  # that compiles our C++23; libFuzzer and the sanitizers' runtimes are in
+  # libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -32,6 +32,10 @@ QEL_BUILD_TARGETS=concurrency_tests bash scripts/build.sh build-tsan -DQEL_SANIT
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp ${TSAN_OPTIONS:-}" \
   ctest --test-dir build-tsan -L concurrency --output-on-failure -j "$(nproc)" --no-tests=ignore
 
+echo "== fuzz targets, a short run each"
+# Longer runs by hand: bash scripts/fuzz.sh 600
+bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-20}"
+
 if ctest --test-dir build -N -L e2e | grep -q 'Total Tests: [1-9]'; then
   echo "== end-to-end tests through a real host"
   if ! wait "$host_pid"; then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace qelsim {
 namespace {
@@ -38,11 +39,20 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
   return f;
 }
 
+// A number from 0 to `max` (a whole one), read as T.
 template <class T>
-std::expected<T, std::string> non_negative(const json& j, const char* key) {
-  bool ok = std::is_floating_point_v<T> ? j[key].is_number() : j[key].is_number_integer();
-  if (!ok || j[key].get<T>() < 0) return std::unexpected(std::string("\"") + key + "\" must be a number of at least 0");
-  return j[key].get<T>();
+std::expected<T, std::string> number_in_range(const json& j, const char* key, T max) {
+  const json& v = j[key];
+  bool ok = std::is_floating_point_v<T> ? v.is_number() : v.is_number_integer();
+  // get<T> wraps an unsigned value above INT64_MAX to a negative one.
+  if (ok && (v.get<T>() < 0 || v.get<double>() > static_cast<double>(max))) ok = false;
+  if (!ok) {
+    std::string range = max == std::numeric_limits<T>::max()
+                            ? std::string(" of at least 0")
+                            : " from 0 to " + std::to_string(static_cast<int64_t>(max));
+    return std::unexpected(std::string("\"") + key + "\" must be a number" + range);
+  }
+  return v.get<T>();
 }
 
 }  // namespace
@@ -139,21 +149,21 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
   if (!j.is_object()) return std::unexpected(std::string("the faults must be a JSON object"));
   Faults next = faults;  // all or nothing
   for (const auto& [key, value] : j.items()) {
-    auto set = [&](auto& target) -> std::expected<void, std::string> {
-      auto v = non_negative<std::remove_reference_t<decltype(target)>>(j, key.c_str());
+    auto set = [&](auto& target, auto max) -> std::expected<void, std::string> {
+      auto v = number_in_range<std::remove_reference_t<decltype(target)>>(j, key.c_str(), max);
       if (!v) return std::unexpected(v.error());
       target = *v;
       return {};
     };
     std::expected<void, std::string> done;
     if (key == "latency_ms") {
-      done = set(next.latency_ms);
+      done = set(next.latency_ms, kMaxLatencyMs);
     } else if (key == "token_ttl_seconds") {
-      done = set(next.token_ttl_seconds);
+      done = set(next.token_ttl_seconds, kMaxTokenTtlSeconds);
     } else if (key == "token_max_calls") {
-      done = set(next.token_max_calls);
+      done = set(next.token_max_calls, std::numeric_limits<int64_t>::max());
     } else if (key == "fail_tasks") {
-      done = set(next.fail_tasks);
+      done = set(next.fail_tasks, std::numeric_limits<int64_t>::max());
     } else if (key == "fail_task_types") {
       if (!value.is_array()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
       next.fail_task_types.clear();

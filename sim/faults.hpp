@@ -22,6 +22,12 @@ struct RequestFault {
   int64_t remaining = 1;
 };
 
+// Upper bounds of the settings that are lengths of time, for the flags and
+// the admin endpoint alike: an added latency beyond an hour would only hold
+// the server's threads, a token lifetime beyond 1e9 s (30 years) is "never".
+inline constexpr int64_t kMaxLatencyMs = 3600 * 1000;
+inline constexpr double kMaxTokenTtlSeconds = 1e9;
+
 struct Faults {
   int64_t latency_ms = 0;
   double token_ttl_seconds = 0;  // 0: access tokens do not expire by age

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sim/json_input.hpp"
+
 namespace qelsim {
 
 void reply_json(httplib::Response& res, int status, const nlohmann::json& body) {
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  // Texts from the request (ids in messages, the path) are checked to be
+  // UTF-8 before routing; replacing what is not keeps a reply from ever
+  // failing to be written.
+  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 std::string error_code_for_status(int status) {
@@ -38,9 +43,12 @@ void reply_error(httplib::Response& res, const httplib::Request& req, int status
 std::expected<nlohmann::json, std::string> json_body(const httplib::Request& req) {
   bool blank = std::all_of(req.body.begin(), req.body.end(), [](unsigned char c) { return std::isspace(c); });
   if (blank) return nlohmann::json();
-  auto j = nlohmann::json::parse(req.body, nullptr, false);
-  if (j.is_discarded()) return std::unexpected(std::string("The request body is not valid JSON."));
-  return j;
+  auto j = parse_json_text(req.body);
+  if (j) return *j;
+  if (j.error() == JsonProblem::too_deep)
+    return std::unexpected("The request body nests objects and arrays deeper than " + std::to_string(kMaxJsonNesting) +
+                           " levels.");
+  return std::unexpected(std::string("The request body is not valid JSON."));
 }
 
 std::expected<bool, std::string> bool_param(const httplib::Request& req, const char* name, bool fallback) {

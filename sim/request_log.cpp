@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iostream>
+
+#include "sim/json_input.hpp"
 
 namespace qelsim {
 namespace {
@@ -60,10 +63,10 @@ std::string redact_form(const std::string& body) {
 
 json body_entry(const httplib::Request& req) {
   if (req.body.empty()) return "";
-  json j = json::parse(req.body, nullptr, false);
-  if (!j.is_discarded()) {
-    redact_json(j);
-    return j;
+  // A body nested too deep to redact safely is logged as text.
+  if (auto j = parse_json_text(req.body)) {
+    redact_json(*j);
+    return *j;
   }
   if (lower(req.get_header_value("Content-Type")).starts_with("application/x-www-form-urlencoded"))
     return redact_form(req.body);
@@ -109,8 +112,17 @@ bool RequestLog::open(const std::string& path) {
 void RequestLog::write(const httplib::Request& req, int status, const std::string& time) {
   std::lock_guard lock(mutex_);
   if (!out_.is_open()) return;
-  // Flushed per line: tests read the file while the simulator runs.
-  out_ << request_log_entry(req, status, time).dump() << '\n' << std::flush;
+  // Bodies, paths and headers may hold any bytes: what is not UTF-8 is
+  // written as U+FFFD. Flushed per line: tests read the file while the
+  // simulator runs.
+  try {
+    out_ << request_log_entry(req, status, time).dump(-1, ' ', false, json::error_handler_t::replace) << '\n'
+         << std::flush;
+  } catch (const std::exception& e) {
+    // Runs after the route, outside the server's exception handling: a line
+    // that cannot be made must not end the simulator.
+    std::cerr << "qel-sim: cannot log " << req.method << " request: " << e.what() << "\n";
+  }
 }
 
 }  // namespace qelsim

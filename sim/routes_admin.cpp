@@ -38,10 +38,17 @@ void expire_tokens(SimContext& ctx, const httplib::Request&, httplib::Response& 
 void advance_clock(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
   auto body = json_body(req);
   if (!body) return reply_error(res, req, 400, body.error());
-  if (!body->is_object() || !(*body)["seconds"].is_number() || (*body)["seconds"].get<double>() < 0)
-    return reply_error(res, req, 400, "The body must be {\"seconds\": N} with N at least 0.");
+  const json* seconds = body->is_object() && body->contains("seconds") ? &(*body)["seconds"] : nullptr;
+  if (!seconds || !seconds->is_number() || seconds->get<double>() < 0 ||
+      seconds->get<double>() > kMaxClockAdvanceSeconds)
+    return reply_error(res, req, 400,
+                       "The body must be {\"seconds\": N} with N from 0 to " +
+                           std::to_string(static_cast<int64_t>(kMaxClockAdvanceSeconds)) + " (ten years).");
+  const double step = seconds->get<double>();
   with_state(ctx, [&](SimState& s, SimTime) {
-    s.clock_offset += (*body)["seconds"].get<double>();
+    if (s.clock_offset + step > kMaxClockOffsetSeconds)
+      return reply_error(res, req, 400, "The clock can be at most 100 years ahead.");
+    s.clock_offset += step;
     SimTime now = ctx.now();
     advance_tasks(s, now);
     reply_json(res, 200, {{"now", format_time(now)}, {"clock_offset", s.clock_offset}});

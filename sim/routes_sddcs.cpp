@@ -17,6 +17,9 @@ namespace {
 constexpr const char* kSddcs = R"(/qel/api/orgs/([^/]+)/sddcs)";
 constexpr const char* kSddc = R"(/qel/api/orgs/([^/]+)/sddcs/([^/]+))";
 constexpr int64_t kMaxHosts = 16;
+// GiB per host; far above any host type's storage, low enough that the
+// capacities the record reports (per host times hosts) cannot overflow.
+constexpr int64_t kMaxStorageCapacity = int64_t{1} << 40;
 
 bool one_of(const std::string& value, std::initializer_list<const char*> allowed) {
   return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return value == a; });
@@ -82,7 +85,8 @@ std::expected<Sddc, std::string> sddc_from_config(const json& body) {
     return std::unexpected("sddc_config.host_instance_type \"" + s.host_instance_type + "\" is not a host instance type");
   if (!one_of(s.deployment_type, {"", "SingleAZ", "MultiAZ"}))
     return std::unexpected("sddc_config.deployment_type must be SingleAZ or MultiAZ");
-  if (s.storage_capacity < 0) return std::unexpected(std::string("sddc_config.storage_capacity must not be negative"));
+  if (s.storage_capacity < 0 || s.storage_capacity > kMaxStorageCapacity)
+    return std::unexpected("sddc_config.storage_capacity must be from 0 to " + std::to_string(kMaxStorageCapacity));
 
   // Empty texts stand for the service's defaults.
   if (s.host_instance_type.empty()) s.host_instance_type = "I3_METAL";
@@ -227,7 +231,8 @@ void change_hosts(SimContext& ctx, const httplib::Request& req, httplib::Respons
     if (const Task* running = running_task_of_sddc(s, sddc->id))
       return reply_error(res, req, 400, "SDDC " + sddc->id + " has a task in progress: " + running->id + ".");
     auto now_hosts = static_cast<int64_t>(sddc->hosts.size());
-    if (action == "add" && now_hosts + count > kMaxHosts)
+    // Compared without adding: a count near INT64_MAX must not wrap around.
+    if (action == "add" && count > kMaxHosts - now_hosts)
       return reply_error(res, req, 400, "An SDDC has at most " + std::to_string(kMaxHosts) + " hosts.");
     if (action == "remove" && now_hosts - count < 1)
       return reply_error(res, req, 400, "An SDDC keeps at least one host.");

@@ -2,6 +2,7 @@
 // What every route works on: the state, the fault settings and the issued
 // access tokens, all behind one mutex (cpp-httplib serves requests on a
 // thread pool), plus the settings fixed at start.
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,9 @@ struct SimContext {
   SimState state;
   Faults faults;
   AccessTokens tokens;
+  // Set when the server begins to stop; waits on the condition end early.
+  bool stopping = false;
+  std::condition_variable stopping_changed;
 
   // Fixed once the server has started.
   double task_seconds = 0;

@@ -7,11 +7,25 @@
 #include "sim/routes.hpp"
 #include "sim/state_file.hpp"
 #include "sim/tls_certificate.hpp"
+#include "sim/utf8.hpp"
 
 namespace qelsim {
 namespace {
 
 bool is_admin(const httplib::Request& req) { return req.path.starts_with(admin_prefix); }
+
+// Far above any request of the API (a few kilobytes), far below what would
+// strain the machine.
+constexpr size_t kMaxRequestBodyBytes = 16 * 1024 * 1024;
+
+// The decoded path and query parameters end up in replies, the state and the
+// request log, all JSON.
+bool request_text_is_utf8(const httplib::Request& req) {
+  if (!valid_utf8(req.path)) return false;
+  for (const auto& [name, value] : req.params)
+    if (!valid_utf8(name) || !valid_utf8(value)) return false;
+  return true;
+}
 
 bool is_ip_literal(const std::string& host) {
   return host.find(':') != std::string::npos || host.find_first_not_of("0123456789.") == std::string::npos;
@@ -80,6 +94,7 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
   httplib::Server& server = *sim->http_;
   server.set_socket_options(socket_options);
   server.set_tcp_nodelay(true);
+  server.set_payload_max_length(kMaxRequestBodyBytes);
   sim->install_request_pipeline();
   add_console_routes(server, sim->ctx_);
   add_org_routes(server, sim->ctx_);
@@ -122,15 +137,16 @@ void close_if_body_unread(const httplib::Request& req, httplib::Response& res) {
 void SimServer::install_request_pipeline() {
   httplib::Server& server = *http_;
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (is_admin(req)) return httplib::Server::HandlerResponse::Unhandled;
-    int64_t latency = 0;
-    {
-      std::lock_guard lock(ctx_.mutex);
-      latency = ctx_.faults.latency_ms;
+    if (!request_text_is_utf8(req)) {
+      reply_error(res, req, 400, "The request path or query is not valid UTF-8.");
+      return httplib::Server::HandlerResponse::Handled;
     }
-    // Slept without the lock, so slow requests do not hold up others.
-    if (latency > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latency));
-    std::lock_guard lock(ctx_.mutex);
+    if (is_admin(req)) return httplib::Server::HandlerResponse::Unhandled;
+    std::unique_lock lock(ctx_.mutex);
+    // The wait releases the lock, so slow requests do not hold up others,
+    // and ends early when the server stops.
+    if (int64_t latency = ctx_.faults.latency_ms; latency > 0)
+      ctx_.stopping_changed.wait_for(lock, std::chrono::milliseconds(latency), [this] { return ctx_.stopping; });
     if (auto status = take_request_fault(ctx_.faults, req.method, req.path)) {
       reply_error(res, req, *status, "Failure injected by qel-sim.");
       close_if_body_unread(req, res);
@@ -180,6 +196,13 @@ void SimServer::install_request_pipeline() {
 
 void SimServer::stop() {
   if (!listener_.joinable()) return;
+  {
+    std::lock_guard lock(ctx_.mutex);
+    ctx_.stopping = true;
+  }
+  // Requests waiting out an injected latency answer now instead of holding
+  // the server's threads, which stop() waits for.
+  ctx_.stopping_changed.notify_all();
   http_->stop();
   listener_.join();
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/json_input.hpp"
 #include "sim/seed.hpp"
 
 namespace qelsim {
@@ -81,6 +82,9 @@ std::expected<SimState, std::string> state_from_json(const json& j, SimTime now)
       }
     state->next_public_ip = j.value("next_public_ip", int64_t{1});
     state->clock_offset = j.value("clock_offset", 0.0);
+    if (state->clock_offset < 0 || state->clock_offset > kMaxClockOffsetSeconds)
+      return std::unexpected("clock_offset must be from 0 to " +
+                             std::to_string(static_cast<int64_t>(kMaxClockOffsetSeconds)) + " (100 years)");
   } catch (const json::exception& e) {
     return std::unexpected(std::string("a record of the state file does not read: ") + e.what());
   }
@@ -92,13 +96,15 @@ std::expected<json, std::string> read_json_file(const std::string& path) {
   if (!in) return std::unexpected("cannot read " + path + ": " + std::strerror(errno));
   std::stringstream text;
   text << in.rdbuf();
-  json j = json::parse(text.str(), nullptr, false);
-  if (j.is_discarded()) return std::unexpected(path + " is not valid JSON");
-  return j;
+  auto j = parse_json_text(text.str());
+  if (j) return *j;
+  if (j.error() == JsonProblem::too_deep)
+    return std::unexpected(path + " nests deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+  return std::unexpected(path + " is not valid JSON");
 }
 
 std::expected<void, std::string> save_state_file(const std::string& path, const SimState& state) {
-  std::string text = state_to_json(state).dump(2) + "\n";
+  std::string text = state_to_json(state).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return std::unexpected("cannot write " + temp + ": " + std::strerror(errno));

@@ -63,6 +63,8 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason) {
       {{"--port", "70000"}, "--port wants a number from 0 to 65535, not \"70000\""},
       {{"--port", "8o"}, "--port wants a number from 0 to 65535, not \"8o\""},
       {{"--task-seconds", "-1"}, "--task-seconds wants a number"},
+      {{"--latency-ms", "3600001"}, "--latency-ms wants a number from 0 to 3600000"},
+      {{"--token-ttl-seconds", "1e300"}, "--token-ttl-seconds wants a number from 0"},
       {{"--fail-requests", "/x"}, "bad request fault \"/x\""},
       {{"--state="}, "--state wants a value"},
       {{"--tls=yes"}, "--tls takes no value"},

@@ -37,23 +37,28 @@ std::string SimFixture::access_token() {
 }
 
 Reply SimFixture::call(const std::string& method, const std::string& path, const json& body, const std::string& token) {
+  return call_text(method, path, body.is_null() ? "" : body.dump(), "application/json", token);
+}
+
+Reply SimFixture::call_text(const std::string& method, const std::string& path, const std::string& text,
+                            const std::string& content_type, const std::string& token,
+                            const httplib::Headers& extra_headers) {
   if (token == "<fixture>" && token_.empty()) token_ = access_token();
   httplib::Client client(server_->base_url());
-  httplib::Headers headers;
+  httplib::Headers headers = extra_headers;
   std::string t = token == "<fixture>" ? token_ : token;
   if (!t.empty()) headers.emplace("dalo-auth-token", t);
-  std::string text = body.is_null() ? "" : body.dump();
   httplib::Result res{nullptr, httplib::Error::Unknown};
   if (method == "GET")
     res = client.Get(path, headers);
   else if (method == "POST")
-    res = client.Post(path, headers, text, "application/json");
+    res = client.Post(path, headers, text, content_type.c_str());
   else if (method == "PUT")
-    res = client.Put(path, headers, text, "application/json");
+    res = client.Put(path, headers, text, content_type.c_str());
   else if (method == "PATCH")
-    res = client.Patch(path, headers, text, "application/json");
+    res = client.Patch(path, headers, text, content_type.c_str());
   else if (method == "DELETE")
-    res = client.Delete(path, headers, text, "application/json");
+    res = client.Delete(path, headers, text, content_type.c_str());
   Reply reply;
   if (!res) {
     ADD_FAILURE() << method << " " << path << " failed: " << httplib::to_string(res.error());

@@ -65,6 +65,10 @@ class SimFixture : public ::testing::Test {
 
   Reply call(const std::string& method, const std::string& path, const json& body = nullptr,
              const std::string& token = "<fixture>");
+  // A request whose body is any text, with extra headers.
+  Reply call_text(const std::string& method, const std::string& path, const std::string& text,
+                  const std::string& content_type = "application/json", const std::string& token = "<fixture>",
+                  const httplib::Headers& extra_headers = {});
   Reply get(const std::string& path) { return call("GET", path); }
   Reply post(const std::string& path, const json& body = nullptr) { return call("POST", path, body); }
   Reply put(const std::string& path, const json& body) { return call("PUT", path, body); }

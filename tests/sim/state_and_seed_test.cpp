@@ -55,9 +55,18 @@ TEST_F(SavedState, AdminSaveWritesTheFileOwnerOnly) {
 TEST(StateFile, RejectsWhatIsNotAStateFile) {
   EXPECT_FALSE(state_from_json(json::object(), 0).has_value());
   EXPECT_FALSE(state_from_json({{"format", "qel-sim-state/1"}, {"sddcs", {{{"version", "one"}}}}}, 0).has_value());
+  for (double offset : {-1.0, 1e18}) {
+    auto far = state_from_json({{"format", "qel-sim-state/1"}, {"clock_offset", offset}}, 0);
+    ASSERT_FALSE(far.has_value()) << offset;
+    EXPECT_TRUE(far.error().starts_with("clock_offset must be from 0 to")) << far.error();
+  }
   TempDir dir;
   std::ofstream(dir.path("broken.json")) << "{ not json";
   EXPECT_FALSE(read_json_file(dir.path("broken.json")).has_value());
+  std::ofstream(dir.path("deep.json")) << std::string(100000, '[') << std::string(100000, ']');
+  auto deep = read_json_file(dir.path("deep.json"));
+  ASSERT_FALSE(deep.has_value());
+  EXPECT_EQ(deep.error(), dir.path("deep.json") + " nests deeper than 64 levels");
   EXPECT_FALSE(read_json_file(dir.path("missing.json")).has_value());
 }
 

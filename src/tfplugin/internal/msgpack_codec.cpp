@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <msgpack.hpp>
 
@@ -20,6 +21,17 @@ void PackUnknown(Packer& pk) {
   static constexpr char kZero = 0;
   pk.pack_ext(1, 0);
   pk.pack_ext_body(&kZero, 1);
+}
+
+// The float64 form, written directly: msgpack-c's pack_double turns integral
+// doubles into integers and converts 2^64 (a number the host sent as
+// uint64's maximum, read as a double) to uint64_t, which is undefined.
+void PackFloat64(Packer& pk, double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  char bytes[9] = {static_cast<char>(0xcb)};
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  pk.pack_bin_body(bytes, sizeof bytes);  // appends the bytes as they are
 }
 
 void PackString(Packer& pk, const std::string& s) {
@@ -48,7 +60,7 @@ std::expected<void, EncodeError> PackPrimitive(Packer& pk, Schema::Type type, co
       if (v.AsDouble() == static_cast<double>(v.AsInt())) {
         pk.pack_int64(v.AsInt());
       } else {
-        pk.pack_double(v.AsDouble());
+        PackFloat64(pk, v.AsDouble());
       }
       return {};
     case Schema::Type::Bool:

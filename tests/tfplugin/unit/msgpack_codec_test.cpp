@@ -35,6 +35,37 @@ TEST(MsgpackEncode, WritesTheHostsForms) {
   }
 }
 
+// Whole numbers in the signed range go as integers, every other number as
+// float64, 2^64 included (uint64's maximum from the host, read as a double).
+TEST(MsgpackEncode, NumbersOutsideTheSignedRangeGoAsFloat64) {
+  auto block = BuildBlock({{"n", Int().Optional()}}, BlockRole::Provider);
+  struct Case {
+    const char* what;
+    Value number;
+    std::string bytes;
+  } cases[] = {
+      {"INT64_MAX", Value(int64_t{9223372036854775807}),
+       Bytes({0x81, 0xa1, 'n', 0xcf, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff})},
+      {"a fraction", Value(1.5), Bytes({0x81, 0xa1, 'n', 0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0})},
+      {"2^64", Value(18446744073709551616.0), Bytes({0x81, 0xa1, 'n', 0xcb, 0x43, 0xf0, 0, 0, 0, 0, 0, 0})},
+      {"-2^64", Value(-18446744073709551616.0), Bytes({0x81, 0xa1, 'n', 0xcb, 0xc3, 0xf0, 0, 0, 0, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    auto encoded = EncodeMsgpack(*block, Obj({{"n", c.number}}));
+    ASSERT_TRUE(encoded) << c.what << ": " << encoded.error();
+    EXPECT_EQ(*encoded, c.bytes) << c.what;
+  }
+  // What the fuzz target met: uint64's maximum decodes, encodes and decodes
+  // to the same number.
+  auto decoded = DecodeMsgpack(*block, Bytes({0x81, 0xa1, 'n', 0xcf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
+  ASSERT_TRUE(decoded) << decoded.error();
+  auto encoded = EncodeMsgpack(*block, *decoded);
+  ASSERT_TRUE(encoded) << encoded.error();
+  auto again = DecodeMsgpack(*block, *encoded);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->Get("n"), Value(18446744073709551616.0));
+}
+
 TEST(MsgpackEncode, AbsentBlockListsAreEmptyListsAndExtraKeysAreDropped) {
   auto block = BuildBlock({{"b", ListOfBlocks({{"x", String().Optional()}}).Optional()}}, BlockRole::Provider);
   auto encoded = EncodeMsgpack(*block, Obj({{"stray", Value("s")}}));
