@@ -127,6 +127,39 @@ function(qel_unit_tests target dir)
   endforeach()
 endfunction()
 
+# qel_concurrency_tests(<target> <dir> [DEPS ...])
+# The suites named *ConcurrencyTest among a layer's unit tests, under the
+# label "concurrency". The ThreadSanitizer tree runs only that label, so it
+# builds them alone, as <target>_concurrency from just the sources below
+# <dir> that hold such a suite, instead of the layer's whole unit-test
+# binary; every other tree registers the unit binary's suites once more.
+function(qel_concurrency_tests target dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT QEL_SANITIZE STREQUAL "thread")
+    if(TARGET ${target})
+      qel_labelled_tests(${target} concurrency FILTER "*ConcurrencyTest.*")
+    endif()
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(chosen)
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} suites REGEX "ConcurrencyTest")
+    if(suites)
+      list(APPEND chosen ${src})
+    endif()
+  endforeach()
+  if(NOT chosen)
+    return()
+  endif()
+  set(binary ${target}_concurrency)
+  add_executable(${binary} ${chosen})
+  target_include_directories(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${binary} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${binary} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qel_labelled_tests(${binary} concurrency FILTER "*ConcurrencyTest.*")
+endfunction()
+
 # qel_labelled_tests(<target> <label> [FILTER <gtest filter>])
 # A second label does not survive the discovery script, so the binary's
 # tests (or those the filter selects) are registered once more, under
