@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,17 +83,34 @@ void ForOneClient(grpc::ServerBuilder& builder) {
   builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 
-// SIGTERM ends the plugin as cleanly as the host's shutdown call does. It
-// is blocked in every thread and taken by one waiting thread.
-void WatchTermination(std::shared_ptr<StopSignal> shutdown) {
-  std::thread([shutdown] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
+// The signals the plugin takes itself, blocked in every thread and taken by
+// one waiting thread. SIGTERM ends the plugin as cleanly as the host's
+// shutdown call does. SIGINT, when a host runs the plugin, is the user's
+// Ctrl-C reaching the whole process group: the host answers it by asking
+// for a stop, but a host may hold that request back until a call in flight
+// (a hung configure) returns, so the signal is taken as that stop at once.
+// The process keeps serving, as it does after the host's stop, so nothing
+// the host still asks for (the state of what was created) is lost.
+sigset_t SignalsTaken(bool interrupt_stops) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  if (interrupt_stops) sigaddset(&set, SIGINT);
+  return set;
+}
+
+void WatchSignals(sigset_t set, std::shared_ptr<StopSignal> shutdown, std::shared_ptr<internal::ProviderCore> core) {
+  std::thread([set, shutdown, core] {
     int sig = 0;
-    if (sigwait(&set, &sig) == 0) {
+    while (sigwait(&set, &sig) == 0) {
+      if (sig == SIGINT) {
+        Log(LogLevel::Info, "interrupted: stopping the running calls and waits, as the host's stop will");
+        core->Stop();
+        continue;
+      }
       Log(LogLevel::Info, "terminated: shutting down");
       shutdown->Stop();
+      return;
     }
   }).detach();
 }
@@ -108,15 +124,11 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     std::fputs(internal::NotRunByHostMessage().c_str(), stderr);
     return 1;
   }
-  // Ctrl-C reaches the whole process group; the host answers it by calling
-  // Stop, which ends our waits, so the signal itself is ignored.
-  // In debug mode there is no host, and Ctrl-C ends the plugin.
+  // In debug mode there is no host, and Ctrl-C ends the plugin; under a
+  // host it stops the running calls (see SignalsTaken).
   if (options.debug) internal::TreatInterruptAsTermination();
-  else std::signal(SIGINT, SIG_IGN);
-  sigset_t term;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &term, nullptr);  // before any thread starts
+  const sigset_t taken = SignalsTaken(!options.debug);
+  pthread_sigmask(SIG_BLOCK, &taken, nullptr);  // before any thread starts
 
   const char* versions = std::getenv("PLUGIN_PROTOCOL_VERSIONS");
   if (!internal::HostAcceptsVersion(versions ? std::optional<std::string_view>(versions) : std::nullopt)) {
@@ -169,7 +181,7 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     std::filesystem::remove_all(*dir);
     return 1;
   }
-  WatchTermination(shutdown);
+  WatchSignals(taken, shutdown, core);
   if (options.debug) {
     internal::AnnounceDebugMode(options.addresses, socket_path);
   } else {

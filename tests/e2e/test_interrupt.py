@@ -1,6 +1,8 @@
 """One Ctrl-C ends a run promptly while a call to the service hangs: the
-host's stop reaches the call in flight (here the token exchange of the
-configure step, held up by qel-sim's latency far beyond the test)."""
+stop reaches the call in flight (here the token exchange of the configure
+step, held up by qel-sim's latency far beyond the test). Some hosts send
+their stop only once the configure returns; the plugin then takes the
+Ctrl-C it receives with the host's process group as that stop."""
 
 import os
 import signal

@@ -41,18 +41,26 @@ void Shutdown(const std::shared_ptr<grpc::Channel>& channel) {
   ASSERT_TRUE(stub->Shutdown(&ctx, {}, &out).ok());
 }
 
-// A read of the toy's data source whose handler never returns; the call
-// is broken off when the plugin exits.
-void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) {
+// Reads the toy's data source of `type`; the call's diagnostics, or the
+// gRPC error when the call itself failed.
+std::string ReadDataSource(const std::shared_ptr<grpc::Channel>& channel, const std::string& type) {
   auto stub = tfplugin5::Provider::NewStub(channel);
   grpc::ClientContext ctx;
   ctx.set_deadline(std::chrono::system_clock::now() + 30s);
   tfplugin5::ReadDataSource::Request request;
-  request.set_type_name("toy_stuck");
+  request.set_type_name(type);
   request.mutable_config()->set_msgpack(std::string("\x80", 1));  // {}
   tfplugin5::ReadDataSource::Response response;
-  (void)stub->ReadDataSource(&ctx, request, &response);
+  auto status = stub->ReadDataSource(&ctx, request, &response);
+  if (!status.ok()) return "gRPC error: " + status.error_message();
+  std::string summaries;
+  for (const auto& d : response.diagnostics()) summaries += d.summary();
+  return summaries;
 }
+
+// A read of the toy's data source whose handler never returns; the call
+// is broken off when the plugin exits.
+void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) { (void)ReadDataSource(channel, "toy_stuck"); }
 
 TEST(PluginProcess, RunByHandPrintsThatItIsAPluginAndExitsOne) {
   Finished run = RunToEnd(TOY_PLUGIN_PATH, {}, /*magic_cookie=*/false);
@@ -216,17 +224,35 @@ TEST(PluginProcess, ShutdownEndsTheProcessPromptlyAndRemovesTheSocket) {
   EXPECT_EQ(p->StdoutAfterHandshake(), "");
 }
 
-TEST(PluginProcess, IgnoresInterruptAndEndsOnTerminate) {
+// A Ctrl-C reaches the plugin with its host's process group: it ends the
+// waits in flight at once, as the host's stop does, since a host may send
+// that stop only after a hung call returns; the plugin keeps serving.
+TEST(PluginProcess, InterruptStopsRunningWaitsAndKeepsServing) {
   auto p = StartToy();
   ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  std::string waited;
+  std::chrono::steady_clock::time_point answered;
+  std::thread reader([&] {
+    waited = ReadDataSource(channel, "toy_waiting");
+    answered = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(300ms);  // the read is waiting
+  const auto interrupted = std::chrono::steady_clock::now();
   kill(p->pid(), SIGINT);
+  reader.join();
+  EXPECT_EQ(waited, "stopped while waiting");
+  EXPECT_LT(answered - interrupted, 1s);
+  // Later waits end at once too, and everything else is still answered.
+  EXPECT_EQ(ReadDataSource(channel, "toy_waiting"), "stopped while waiting");
   tfplugin5::GetProviderSchema::Response schema;
-  EXPECT_TRUE(GetSchema(p->Connect(ClientCert::Trusted), &schema).ok());
+  EXPECT_TRUE(GetSchema(channel, &schema).ok());
   EXPECT_FALSE(p->WaitForExit(100ms).has_value());
   kill(p->pid(), SIGTERM);
   auto code = p->WaitForExit(10s);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
+  EXPECT_NE(p->Stderr().find("interrupted: stopping the running calls"), std::string::npos) << p->Stderr();
 }
 
 // A handler that never returns cannot keep the plugin from ending: within

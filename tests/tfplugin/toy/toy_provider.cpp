@@ -192,13 +192,24 @@ Resource Stuck() {
   return r;
 }
 
+// A read that waits until the host's stop, as a long service wait would.
+Resource Waiting() {
+  Resource r;
+  r.schema = {{"x", String().Optional()}};
+  r.read = [](Context& ctx, ResourceData&, const std::any&) -> Result {
+    if (ctx.SleepFor(std::chrono::minutes(10))) return Fail("waited ten minutes without a stop");
+    return Fail("stopped while waiting");
+  };
+  return r;
+}
+
 Provider ToyProvider() {
   Provider p;
   p.schema = {
       {"store", String().Required().DefaultFromEnv("TOY_STORE").Description("Directory of the things")},
   };
   p.resources = {{"toy_thing", Thing()}};
-  p.data_sources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}};
+  p.data_sources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}, {"toy_waiting", Waiting()}};
   p.configure = [](Context&, ResourceData& config) -> std::expected<std::any, Error> {
     fs::path dir = config.GetString("store");
     std::error_code ec;
