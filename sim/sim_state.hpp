@@ -15,6 +15,9 @@ namespace qelsim {
 
 using json = nlohmann::json;
 
+// The records' members are the service's wire names (they are also the
+// keys of the saved state), so they keep its snake_case.
+// NOLINTBEGIN(readability-identifier-naming)
 // The console user every record names as its creator and last updater.
 struct SimUser {
   std::string id;
@@ -185,5 +188,6 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RecoveryNode, id, hostname, ip_a
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SiteRecovery, sddc_id, org_id, state, suffix,
                                                 jpq_node, wabe_nodes, created, updated, version)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PublicIp, id, display_name, ip)
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace qelsim
