@@ -30,8 +30,8 @@ using tfplugin::testing::PluginProcess;
 
 struct Samples {
   std::string protocol;
-  std::vector<double> handshake_ms, schema_ms, bare_ms;
-  std::vector<long> peak_rss_kb;
+  std::vector<double> handshakeMs, schemaMs, bareMs;
+  std::vector<long> peakRssKb;
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -56,24 +56,24 @@ bool RunToSchema(const std::string& binary, Samples& samples) {
     std::fprintf(stderr, "cannot start %s: %s\n", binary.c_str(), plugin.error().c_str());
     return false;
   }
-  const double handshake_ms = Ms(Clock::now() - start);
-  const std::string protocol = (*plugin)->handshake().protocol_version;
+  const double handshakeMs = Ms(Clock::now() - start);
+  const std::string protocol = (*plugin)->handshake().protocolVersion;
   auto channel = (*plugin)->Connect(PluginProcess::ClientCert::Trusted);
   const grpc::Status status = GetSchema(channel, protocol);
-  const double schema_ms = Ms(Clock::now() - start);
+  const double schemaMs = Ms(Clock::now() - start);
   if (!status.ok()) {
     std::fprintf(stderr, "%s: the schema call failed: %s\n", binary.c_str(), status.error_message().c_str());
     return false;
   }
   samples.protocol = protocol;
-  samples.handshake_ms.push_back(handshake_ms);
-  samples.schema_ms.push_back(schema_ms);
-  samples.peak_rss_kb.push_back((*plugin)->PeakRssKb());
+  samples.handshakeMs.push_back(handshakeMs);
+  samples.schemaMs.push_back(schemaMs);
+  samples.peakRssKb.push_back((*plugin)->PeakRssKb());
 
   auto controller = plugin::GRPCController::NewStub(channel);
-  grpc::ClientContext shutdown_ctx;
+  grpc::ClientContext shutdownCtx;
   plugin::Empty empty;
-  (void)controller->Shutdown(&shutdown_ctx, {}, &empty);
+  (void)controller->Shutdown(&shutdownCtx, {}, &empty);
   (*plugin)->WaitForExit(std::chrono::seconds(10));
   return true;
 }
@@ -81,10 +81,10 @@ bool RunToSchema(const std::string& binary, Samples& samples) {
 bool RunBare(const std::string& binary, Samples& samples) {
   const auto start = Clock::now();
   const auto finished = tfplugin::testing::RunToEnd(binary, {}, /*magic_cookie=*/false);
-  samples.bare_ms.push_back(Ms(Clock::now() - start));
-  if (finished.exit_code != 1) {
-    std::fprintf(stderr, "%s: run without the host exited %d, not 1: %s\n", binary.c_str(), finished.exit_code,
-                 finished.stderr_text.c_str());
+  samples.bareMs.push_back(Ms(Clock::now() - start));
+  if (finished.exitCode != 1) {
+    std::fprintf(stderr, "%s: run without the host exited %d, not 1: %s\n", binary.c_str(), finished.exitCode,
+                 finished.stderrText.c_str());
     return false;
   }
   return true;
@@ -124,19 +124,19 @@ int main(int argc, char** argv) {
   std::printf("runs: %d each, interleaved\n", runs);
   for (size_t b = 0; b < binaries.size(); ++b) {
     const Samples& s = samples[b];
-    std::vector<double> rss_mb;
-    for (long kb : s.peak_rss_kb) rss_mb.push_back(static_cast<double>(kb) / 1024);
+    std::vector<double> rssMb;
+    for (long kb : s.peakRssKb) rssMb.push_back(static_cast<double>(kb) / 1024);
     std::printf("%s (protocol %s)\n", binaries[b].c_str(), s.protocol.c_str());
-    PrintRow("start to handshake (ms)", s.handshake_ms);
-    PrintRow("start to schema served (ms)", s.schema_ms);
-    PrintRow("bare start to exit (ms)", s.bare_ms);
-    PrintRow("peak RSS at schema (MB)", rss_mb);
+    PrintRow("start to handshake (ms)", s.handshakeMs);
+    PrintRow("start to schema served (ms)", s.schemaMs);
+    PrintRow("bare start to exit (ms)", s.bareMs);
+    PrintRow("peak RSS at schema (MB)", rssMb);
   }
   for (size_t b = 0; b < binaries.size(); ++b) {
     const Samples& s = samples[b];
     std::printf("summary %s protocol=%s schema_ms=%.2f bare_ms=%.2f rss_kb=%ld\n", binaries[b].c_str(),
-                s.protocol.c_str(), Percentile(s.schema_ms, 0.5), Percentile(s.bare_ms, 0.5),
-                Percentile(s.peak_rss_kb, 0.5));
+                s.protocol.c_str(), Percentile(s.schemaMs, 0.5), Percentile(s.bareMs, 0.5),
+                Percentile(s.peakRssKb, 0.5));
   }
   return 0;
 }

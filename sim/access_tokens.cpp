@@ -16,8 +16,8 @@ TokenCheck AccessTokens::use(const std::string& token, SimTime now, const Faults
   if (it == tokens_.end()) return TokenCheck::unknown;
   Entry& e = it->second;
   if (e.revoked) return TokenCheck::expired;
-  if (faults.token_ttl_seconds > 0 && now - e.issued >= faults.token_ttl_seconds) return TokenCheck::expired;
-  if (faults.token_max_calls > 0 && e.calls >= faults.token_max_calls) return TokenCheck::expired;
+  if (faults.tokenTtlSeconds > 0 && now - e.issued >= faults.tokenTtlSeconds) return TokenCheck::expired;
+  if (faults.tokenMaxCalls > 0 && e.calls >= faults.tokenMaxCalls) return TokenCheck::expired;
   ++e.calls;
   return TokenCheck::valid;
 }

@@ -7,10 +7,10 @@
 
 namespace qelsim {
 
-SddcNumbers sddc_numbers(const std::string& sddc_id) {
+SddcNumbers sddc_numbers(const std::string& sddcId) {
   // FNV-1a: stable across runs, unlike std::hash.
   uint32_t h = 2166136261u;
-  for (unsigned char c : sddc_id) h = (h ^ c) * 16777619u;
+  for (unsigned char c : sddcId) h = (h ^ c) * 16777619u;
   return {static_cast<int>(h % 250) + 1, static_cast<int>((h >> 8) % 250) + 1};
 }
 
@@ -20,9 +20,9 @@ std::string aws_region_name(const std::string& region) {
   return out;
 }
 
-std::string ec2_instance_type(const std::string& host_instance_type) {
-  if (host_instance_type == "R5_METAL") return "r5.metal";
-  if (host_instance_type == "I3EN_METAL") return "i3en.metal";
+std::string ec2_instance_type(const std::string& hostInstanceType) {
+  if (hostInstanceType == "R5_METAL") return "r5.metal";
+  if (hostInstanceType == "I3EN_METAL") return "i3en.metal";
   return "i3.metal";
 }
 

@@ -14,13 +14,13 @@ struct SddcNumbers {
   int a;
   int b;
 };
-SddcNumbers sddc_numbers(const std::string& sddc_id);
+SddcNumbers sddc_numbers(const std::string& sddcId);
 
 // "us-west-2" for "US_WEST_2" (the form the API takes) and for "us-west-2".
 std::string aws_region_name(const std::string& region);
 
 // The EC2 instance type behind a host instance type ("I3_METAL" → "i3.metal").
-std::string ec2_instance_type(const std::string& host_instance_type);
+std::string ec2_instance_type(const std::string& hostInstanceType);
 
 // Availability zones the SDDC's hosts are spread over.
 std::vector<std::string> sddc_zones(const Sddc& sddc);

@@ -43,41 +43,41 @@ const std::map<std::string, Setter>& valued_flags() {
   static const std::map<std::string, Setter> flags = {
       {"--host", set_text(&CliOptions::host)},
       {"--port", set_number<int>(&CliOptions::port, 0, 65535)},
-      {"--port-file", set_text(&CliOptions::port_file)},
-      {"--state", set_text(&CliOptions::state_file)},
-      {"--seed", set_text(&CliOptions::seed_file)},
-      {"--cert-out", set_text(&CliOptions::cert_out)},
-      {"--request-log", set_text(&CliOptions::request_log)},
-      {"--task-seconds", set_number<double>(&CliOptions::task_seconds, 0.0, 86400.0)},
-      {"--latency-ms", set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.latency_ms; }, 0, kMaxLatencyMs)},
+      {"--port-file", set_text(&CliOptions::portFile)},
+      {"--state", set_text(&CliOptions::stateFile)},
+      {"--seed", set_text(&CliOptions::seedFile)},
+      {"--cert-out", set_text(&CliOptions::certOut)},
+      {"--request-log", set_text(&CliOptions::requestLog)},
+      {"--task-seconds", set_number<double>(&CliOptions::taskSeconds, 0.0, 86400.0)},
+      {"--latency-ms", set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.latencyMs; }, 0, kMaxLatencyMs)},
       {"--token-ttl-seconds",
-       set_number<double>([](CliOptions& o) -> double& { return o.faults.token_ttl_seconds; }, 0.0, kMaxTokenTtlSeconds)},
+       set_number<double>([](CliOptions& o) -> double& { return o.faults.tokenTtlSeconds; }, 0.0, kMaxTokenTtlSeconds)},
       {"--token-max-calls",
-       set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.token_max_calls; }, 0, INT64_MAX)},
-      {"--fail-tasks", set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.fail_tasks; }, 0, INT64_MAX)},
+       set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.tokenMaxCalls; }, 0, INT64_MAX)},
+      {"--fail-tasks", set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.failTasks; }, 0, INT64_MAX)},
       {"--fail-task-type",
        [](CliOptions& o, const std::string& flag, const std::string& v) -> std::expected<void, std::string> {
          if (v.empty()) return std::unexpected(flag + " wants a task type");
-         o.faults.fail_task_types.push_back(v);
+         o.faults.failTaskTypes.push_back(v);
          return {};
        }},
       {"--fail-requests",
        [](CliOptions& o, const std::string&, const std::string& v) -> std::expected<void, std::string> {
          auto rule = parse_request_fault(v);
          if (!rule) return std::unexpected(rule.error());
-         o.faults.request_faults.push_back(*rule);
+         o.faults.requestFaults.push_back(*rule);
          return {};
        }},
       {"--refresh-token",
        [](CliOptions& o, const std::string& flag, const std::string& v) -> std::expected<void, std::string> {
          if (v.empty()) return std::unexpected(flag + " wants a token");
-         o.seed_overrides.extra_refresh_tokens.push_back(v);
+         o.seedOverrides.extraRefreshTokens.push_back(v);
          return {};
        }},
       {"--org-id",
        [](CliOptions& o, const std::string& flag, const std::string& v) -> std::expected<void, std::string> {
          if (v.empty()) return std::unexpected(flag + " wants an id");
-         o.seed_overrides.org_id = v;
+         o.seedOverrides.orgId = v;
          return {};
        }},
   };
@@ -88,35 +88,35 @@ const std::map<std::string, Setter>& valued_flags() {
 
 std::expected<CliOptions, std::string> parse_command_line(const std::vector<std::string>& args) {
   CliOptions o;
-  bool cert_out_given = false;
+  bool certOutGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i];
     std::string value;
-    bool inline_value = false;
+    bool inlineValue = false;
     if (auto eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
       value = flag.substr(eq + 1);
       flag = flag.substr(0, eq);
-      inline_value = true;
+      inlineValue = true;
     }
     if (flag == "--help" || flag == "-h") {
       o.help = true;
       continue;
     }
     if (flag == "--tls" || flag == "--print-default-seed") {
-      if (inline_value) return std::unexpected(flag + " takes no value");
-      (flag == "--tls" ? o.tls : o.print_default_seed) = true;
+      if (inlineValue) return std::unexpected(flag + " takes no value");
+      (flag == "--tls" ? o.tls : o.printDefaultSeed) = true;
       continue;
     }
     auto it = valued_flags().find(flag);
     if (it == valued_flags().end()) return std::unexpected("unknown option \"" + args[i] + "\"");
-    if (!inline_value) {
+    if (!inlineValue) {
       if (i + 1 >= args.size()) return std::unexpected(flag + " wants a value");
       value = args[++i];
     }
     if (auto set = it->second(o, flag, value); !set) return std::unexpected(set.error());
-    cert_out_given = cert_out_given || flag == "--cert-out";
+    certOutGiven = certOutGiven || flag == "--cert-out";
   }
-  if (cert_out_given && !o.tls) return std::unexpected(std::string("--cert-out only applies with --tls"));
+  if (certOutGiven && !o.tls) return std::unexpected(std::string("--cert-out only applies with --tls"));
   return o;
 }
 

@@ -11,18 +11,18 @@ namespace qelsim {
 
 struct CliOptions {
   bool help = false;
-  bool print_default_seed = false;
+  bool printDefaultSeed = false;
   std::string host = "127.0.0.1";
   int port = 8990;
-  std::string port_file;
-  std::string state_file;
-  std::string seed_file;
-  SeedOverrides seed_overrides;
-  double task_seconds = 5;
+  std::string portFile;
+  std::string stateFile;
+  std::string seedFile;
+  SeedOverrides seedOverrides;
+  double taskSeconds = 5;
   Faults faults;
   bool tls = false;
-  std::string cert_out = "qel-sim-cert.pem";
-  std::string request_log;
+  std::string certOut = "qel-sim-cert.pem";
+  std::string requestLog;
 };
 
 // Parses the arguments after the program name; flags take their value as

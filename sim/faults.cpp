@@ -73,16 +73,16 @@ std::expected<RequestFault, std::string> parse_request_fault(std::string_view sp
   }
   if (target.empty() || target.front() != '/') return bad("the path must begin with \"/\"");
   f.path = std::string(target);
-  std::string_view count_text;
+  std::string_view countText;
   if (auto x = outcome.find('x'); x != std::string_view::npos) {
-    count_text = outcome.substr(x + 1);
+    countText = outcome.substr(x + 1);
     outcome = outcome.substr(0, x);
   }
   auto status = parse_int(outcome);
   if (!status || !valid_status(*status)) return bad("the status must be a number from 100 to 599");
   f.status = static_cast<int>(*status);
-  if (!count_text.empty()) {
-    auto count = parse_int(count_text);
+  if (!countText.empty()) {
+    auto count = parse_int(countText);
     if (!count || *count < 0) return bad("the count must be a whole number, 0 for every request");
     f.remaining = *count;
   }
@@ -111,7 +111,7 @@ bool path_matches(std::string_view pattern, std::string_view path) {
 }
 
 std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
-  auto& rules = faults.request_faults;
+  auto& rules = faults.requestFaults;
   for (auto it = rules.begin(); it != rules.end(); ++it) {
     if (!it->method.empty() && it->method != method) continue;
     if (!path_matches(it->path, path)) continue;
@@ -125,23 +125,23 @@ std::optional<int> take_request_fault(Faults& faults, std::string_view method, s
   return std::nullopt;
 }
 
-bool take_task_failure(Faults& faults, std::string_view task_type) {
-  if (faults.fail_tasks <= 0) return false;
-  const auto& types = faults.fail_task_types;
-  if (!types.empty() && std::find(types.begin(), types.end(), task_type) == types.end()) return false;
-  --faults.fail_tasks;
+bool take_task_failure(Faults& faults, std::string_view taskType) {
+  if (faults.failTasks <= 0) return false;
+  const auto& types = faults.failTaskTypes;
+  if (!types.empty() && std::find(types.begin(), types.end(), taskType) == types.end()) return false;
+  --faults.failTasks;
   return true;
 }
 
 json faults_to_json(const Faults& faults) {
   json rules = json::array();
-  for (const auto& r : faults.request_faults)
+  for (const auto& r : faults.requestFaults)
     rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
-  return {{"latency_ms", faults.latency_ms},
-          {"token_ttl_seconds", faults.token_ttl_seconds},
-          {"token_max_calls", faults.token_max_calls},
-          {"fail_tasks", faults.fail_tasks},
-          {"fail_task_types", faults.fail_task_types},
+  return {{"latency_ms", faults.latencyMs},
+          {"token_ttl_seconds", faults.tokenTtlSeconds},
+          {"token_max_calls", faults.tokenMaxCalls},
+          {"fail_tasks", faults.failTasks},
+          {"fail_task_types", faults.failTaskTypes},
           {"request_faults", rules}};
 }
 
@@ -157,26 +157,26 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
     };
     std::expected<void, std::string> done;
     if (key == "latency_ms") {
-      done = set(next.latency_ms, kMaxLatencyMs);
+      done = set(next.latencyMs, kMaxLatencyMs);
     } else if (key == "token_ttl_seconds") {
-      done = set(next.token_ttl_seconds, kMaxTokenTtlSeconds);
+      done = set(next.tokenTtlSeconds, kMaxTokenTtlSeconds);
     } else if (key == "token_max_calls") {
-      done = set(next.token_max_calls, std::numeric_limits<int64_t>::max());
+      done = set(next.tokenMaxCalls, std::numeric_limits<int64_t>::max());
     } else if (key == "fail_tasks") {
-      done = set(next.fail_tasks, std::numeric_limits<int64_t>::max());
+      done = set(next.failTasks, std::numeric_limits<int64_t>::max());
     } else if (key == "fail_task_types") {
       if (!value.is_array()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
-      next.fail_task_types.clear();
+      next.failTaskTypes.clear();
       for (const auto& t : value) {
         if (!t.is_string()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
-        next.fail_task_types.push_back(t.get<std::string>());
+        next.failTaskTypes.push_back(t.get<std::string>());
       }
     } else if (key == "request_faults") {
       if (!value.is_array()) return std::unexpected(std::string("\"request_faults\" must be a list"));
       for (const auto& r : value) {
         auto rule = fault_from_json(r);
         if (!rule) return std::unexpected(rule.error());
-        next.request_faults.push_back(*rule);
+        next.requestFaults.push_back(*rule);
       }
     } else {
       return std::unexpected("\"" + key + "\" is not a fault setting");

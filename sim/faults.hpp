@@ -29,12 +29,12 @@ inline constexpr int64_t kMaxLatencyMs = 3600 * 1000;
 inline constexpr double kMaxTokenTtlSeconds = 1e9;
 
 struct Faults {
-  int64_t latency_ms = 0;
-  double token_ttl_seconds = 0;  // 0: access tokens do not expire by age
-  int64_t token_max_calls = 0;   // 0: access tokens do not expire by use
-  int64_t fail_tasks = 0;        // so many tasks started from now on end FAILED
-  std::vector<std::string> fail_task_types;  // empty: any task type counts
-  std::vector<RequestFault> request_faults;
+  int64_t latencyMs = 0;
+  double tokenTtlSeconds = 0;  // 0: access tokens do not expire by age
+  int64_t tokenMaxCalls = 0;   // 0: access tokens do not expire by use
+  int64_t failTasks = 0;        // so many tasks started from now on end FAILED
+  std::vector<std::string> failTaskTypes;  // empty: any task type counts
+  std::vector<RequestFault> requestFaults;
 };
 
 // "[METHOD ]PATH=STATUS[xCOUNT]", e.g. "GET /qel/api/orgs/*=503x2".
@@ -47,7 +47,7 @@ bool path_matches(std::string_view pattern, std::string_view path);
 std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path);
 
 // Whether a task of this type, starting now, is to fail (consumes one).
-bool take_task_failure(Faults& faults, std::string_view task_type);
+bool take_task_failure(Faults& faults, std::string_view taskType);
 
 nlohmann::json faults_to_json(const Faults& faults);
 

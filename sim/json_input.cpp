@@ -4,16 +4,16 @@ namespace qelsim {
 
 bool nests_deeper_than(std::string_view text, std::size_t limit) {
   std::size_t depth = 0;
-  bool in_string = false;
+  bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (in_string) {
+    if (inString) {
       if (c == '\\')
         ++i;  // the escaped character cannot end the string
       else if (c == '"')
-        in_string = false;
+        inString = false;
     } else if (c == '"') {
-      in_string = true;
+      inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > limit) return true;
     } else if ((c == ']' || c == '}') && depth > 0) {

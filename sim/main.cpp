@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::cout << qelsim::usage_text();
     return 0;
   }
-  if (options->print_default_seed) {
+  if (options->printDefaultSeed) {
     std::cout << qelsim::default_seed().dump(2) << "\n";
     return 0;
   }

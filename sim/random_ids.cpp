@@ -50,10 +50,10 @@ std::string random_hex(int bytes) {
 std::string random_password(int length) {
   static constexpr char alphabet[] =
       "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789!@#%+-";
-  constexpr size_t alphabet_size = sizeof(alphabet) - 1;
+  constexpr size_t alphabetSize = sizeof(alphabet) - 1;
   auto b = random_bytes(length);
   std::string out;
-  for (unsigned char c : b) out.push_back(alphabet[c % alphabet_size]);
+  for (unsigned char c : b) out.push_back(alphabet[c % alphabetSize]);
   return out;
 }
 

@@ -10,7 +10,7 @@ namespace qelsim {
 namespace {
 
 struct PhaseNames {
-  const char* task_type;
+  const char* taskType;
   const char* phases[3];
 };
 
@@ -31,12 +31,12 @@ bool ended(const Task& t) { return !t.status.empty() && t.status != "STARTED" &&
 json phases_of(const Task& t) {
   json out = json::array();
   for (const auto& entry : kPhases) {
-    if (t.task_type != entry.task_type) continue;
+    if (t.task_type != entry.taskType) continue;
     for (int i = 0; i < 3; ++i) {
       // Each phase covers a third of the task's progress.
       int64_t done = std::clamp<int64_t>((t.progress_percent - i * 100 / 3) * 3, 0, 100);
       if (t.status == "FINISHED") done = 100;
-      out.push_back({{"id", std::string(entry.task_type) + "-" + std::to_string(i + 1)},
+      out.push_back({{"id", std::string(entry.taskType) + "-" + std::to_string(i + 1)},
                      {"name", entry.phases[i]},
                      {"progress_percent", done}});
     }
@@ -107,7 +107,7 @@ json aws_subnet_record(const CustomerVpc& vpc, const CustomerSubnet& s) {
 }
 
 json compatible_subnets_record(const std::vector<const CustomerVpc*>& vpcs) {
-  json vpc_map = json::object();
+  json vpcMap = json::object();
   std::set<std::string> zones;
   for (const CustomerVpc* vpc : vpcs) {
     json subnets = json::array();
@@ -119,12 +119,12 @@ json compatible_subnets_record(const std::vector<const CustomerVpc*>& vpcs) {
       subnets.push_back(std::move(info));
       zones.insert(s.availability_zone);
     }
-    vpc_map[vpc->vpc_id] = {{"vpc_id", vpc->vpc_id},
+    vpcMap[vpc->vpc_id] = {{"vpc_id", vpc->vpc_id},
                             {"cidr_block", vpc->cidr_block},
                             {"description", vpc->description},
                             {"subnets", subnets}};
   }
-  return {{"customer_available_zones", zones}, {"vpc_map", vpc_map}};
+  return {{"customer_available_zones", zones}, {"vpc_map", vpcMap}};
 }
 
 json core_task_record(const Task& t, const SimUser& user) {

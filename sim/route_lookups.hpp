@@ -9,11 +9,11 @@
 
 namespace qelsim {
 
-const Org* find_org_or_reply(const SimState& state, const std::string& org_id, const httplib::Request& req,
+const Org* find_org_or_reply(const SimState& state, const std::string& orgId, const httplib::Request& req,
                              httplib::Response& res);
 
 // An SDDC of the organisation that has not been deleted (404 otherwise).
-Sddc* find_sddc_or_reply(SimState& state, const std::string& org_id, const std::string& sddc_id,
+Sddc* find_sddc_or_reply(SimState& state, const std::string& orgId, const std::string& sddcId,
                          const httplib::Request& req, httplib::Response& res);
 
 }  // namespace qelsim

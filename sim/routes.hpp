@@ -30,8 +30,8 @@ inline httplib::Server::Handler bind_route(SimContext& ctx, ContextHandler fn) {
 }
 
 // The token endpoint's path.
-inline constexpr const char* token_path = "/dalo/gateway/am/api/auth/api-tokens/authorize";
+inline constexpr const char* kTokenPath = "/dalo/gateway/am/api/auth/api-tokens/authorize";
 // Everything under this prefix is the admin endpoint.
-inline constexpr const char* admin_prefix = "/_sim/";
+inline constexpr const char* kAdminPrefix = "/_sim/";
 
 }  // namespace qelsim

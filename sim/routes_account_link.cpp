@@ -80,14 +80,14 @@ void delete_connected_account(SimContext& ctx, const httplib::Request& req, http
     auto it = std::find_if(s.accounts.begin(), s.accounts.end(),
                            [&](const ConnectedAccount& a) { return a.org_id == org && a.id == id; });
     if (it == s.accounts.end()) return reply_error(res, req, 404, "Connected account " + id + " not found.");
-    bool in_use = std::any_of(s.sddcs.begin(), s.sddcs.end(), [&](const auto& entry) {
+    bool inUse = std::any_of(s.sddcs.begin(), s.sddcs.end(), [&](const auto& entry) {
       const Sddc& sddc = entry.second;
       if (sddc.org_id != org || sddc.state == "DELETED") return false;
       for (const auto& link : sddc.account_link_sddc_config)
         if (link.value("connected_account_id", "") == id) return true;
       return false;
     });
-    if (in_use && !*force)
+    if (inUse && !*force)
       return reply_error(res, req, 400, "Connected account " + id + " is linked to an SDDC.");
     json record = connected_account_record(*it, s.user);
     std::erase_if(s.vpcs, [&](const CustomerVpc& v) { return v.org_id == org && v.connected_account_id == id; });

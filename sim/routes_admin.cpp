@@ -60,10 +60,10 @@ void get_state(SimContext& ctx, const httplib::Request&, httplib::Response& res)
 }
 
 void save_state(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
-  if (ctx.state_file.empty()) return reply_error(res, req, 400, "qel-sim was started without --state.");
+  if (ctx.stateFile.empty()) return reply_error(res, req, 400, "qel-sim was started without --state.");
   with_state(ctx, [&](SimState& s, SimTime) {
-    if (auto saved = save_state_file(ctx.state_file, s); !saved) return reply_error(res, req, 500, saved.error());
-    reply_json(res, 200, {{"saved", ctx.state_file}});
+    if (auto saved = save_state_file(ctx.stateFile, s); !saved) return reply_error(res, req, 500, saved.error());
+    reply_json(res, 200, {{"saved", ctx.stateFile}});
   });
 }
 

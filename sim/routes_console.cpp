@@ -31,7 +31,7 @@ std::vector<std::string> presented_tokens(const httplib::Request& req) {
 }  // namespace
 
 void add_console_routes(httplib::Server& server, SimContext& ctx) {
-  server.Post(token_path, [&ctx](const httplib::Request& req, httplib::Response& res) {
+  server.Post(kTokenPath, [&ctx](const httplib::Request& req, httplib::Response& res) {
     auto candidates = presented_tokens(req);
     std::lock_guard lock(ctx.mutex);
     const auto& known = ctx.state.refresh_tokens;
@@ -46,7 +46,7 @@ void add_console_routes(httplib::Server& server, SimContext& ctx) {
                                                            : "The refresh token is not valid."}});
       return;
     }
-    double ttl = ctx.faults.token_ttl_seconds;
+    double ttl = ctx.faults.tokenTtlSeconds;
     reply_json(res, 200,
                {{"access_token", ctx.tokens.issue(ctx.now())},
                 {"token_type", "bearer"},

@@ -67,9 +67,9 @@ void activate(SimContext& ctx, const httplib::Request& req, httplib::Response& r
     recovery.created = recovery.updated = now;
     s.site_recoveries[sddc->id] = recovery;
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::site_recovery_activate, sddc->id, "site-recovery",
+                            {org, "draas", task_types::kSiteRecoveryActivate, sddc->id, "site-recovery",
                              {{"sddc_id", sddc->id}, {"wabe_extension_key_suffix", *suffix}}},
-                            now, ctx.task_seconds);
+                            now, ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }
@@ -107,9 +107,9 @@ void deactivate(SimContext& ctx, const httplib::Request& req, httplib::Response&
     recovery->updated = now;
     ++recovery->version;
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::site_recovery_deactivate, sddc->id, "site-recovery",
+                            {org, "draas", task_types::kSiteRecoveryDeactivate, sddc->id, "site-recovery",
                              {{"sddc_id", sddc->id}, {"force", *force}, {"deactivate_tzm", *tzm}}},
-                            now, ctx.task_seconds);
+                            now, ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }
@@ -119,7 +119,7 @@ bool suffix_taken(const SimState& s, const SiteRecovery& recovery, const std::st
   for (const auto& n : recovery.wabe_nodes)
     if (n.suffix == suffix) return true;
   for (const auto& [id, task] : s.tasks)
-    if (task_running(task) && task.task_type == task_types::wabe_node_add &&
+    if (task_running(task) && task.task_type == task_types::kWabeNodeAdd &&
         task.params.value("sddc_id", "") == recovery.sddc_id &&
         task.params.value(json::json_pointer("/node/suffix"), std::string()) == suffix)
       return true;
@@ -146,9 +146,9 @@ void add_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Respon
     auto number = static_cast<int>(recovery->wabe_nodes.size()) + 2;
     RecoveryNode node = make_recovery_node(*sddc, "WABE", *suffix, number, "ACTIVATING");
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::wabe_node_add, node.id, "wabe-node",
+                            {org, "draas", task_types::kWabeNodeAdd, node.id, "wabe-node",
                              {{"sddc_id", sddc->id}, {"node", node}}},
-                            now, ctx.task_seconds);
+                            now, ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }
@@ -156,25 +156,25 @@ void add_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Respon
 void remove_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
   with_state(ctx, [&](SimState& s, SimTime now) {
     std::string org = req.matches[1];
-    std::string node_id = req.matches[3];
+    std::string nodeId = req.matches[3];
     Sddc* sddc = find_sddc_or_reply(s, org, req.matches[2], req, res);
     if (!sddc) return;
     SiteRecovery* recovery = find_recovery_or_reply(s, *sddc, req, res);
     if (!recovery) return;
     auto& nodes = recovery->wabe_nodes;
-    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const RecoveryNode& n) { return n.id == node_id; });
-    if (it == nodes.end()) return reply_error(res, req, 404, "Recovery-manager node " + node_id + " not found.");
+    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const RecoveryNode& n) { return n.id == nodeId; });
+    if (it == nodes.end()) return reply_error(res, req, 404, "Recovery-manager node " + nodeId + " not found.");
     if (it == nodes.begin())
       return reply_error(res, req, 400, "The first recovery-manager node goes only with site recovery itself.");
     if (it->state != "ACTIVE")
-      return reply_error(res, req, 400, "Recovery-manager node " + node_id + " is " + it->state + ".");
+      return reply_error(res, req, 400, "Recovery-manager node " + nodeId + " is " + it->state + ".");
     it->state = "DEACTIVATING";
     recovery->updated = now;
     ++recovery->version;
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::wabe_node_remove, node_id, "wabe-node",
-                             {{"sddc_id", sddc->id}, {"node_id", node_id}}},
-                            now, ctx.task_seconds);
+                            {org, "draas", task_types::kWabeNodeRemove, nodeId, "wabe-node",
+                             {{"sddc_id", sddc->id}, {"node_id", nodeId}}},
+                            now, ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }

@@ -34,11 +34,11 @@ void put_public_ip(SimContext& ctx, const httplib::Request& req, httplib::Respon
   if (!body) return reply_error(res, req, 400, body.error());
   std::string error;
   ObjectReader r(*body, "public_ip", error);
-  std::string body_id = r.optional_string("id", "");
-  std::string display_name = r.optional_string("display_name", "");
+  std::string bodyId = r.optional_string("id", "");
+  std::string displayName = r.optional_string("display_name", "");
   std::string id = req.matches[3];
-  if (error.empty() && !body_id.empty() && body_id != id)
-    error = "public_ip.id \"" + body_id + "\" differs from the id in the path \"" + id + "\"";
+  if (error.empty() && !bodyId.empty() && bodyId != id)
+    error = "public_ip.id \"" + bodyId + "\" differs from the id in the path \"" + id + "\"";
   with_state(ctx, [&](SimState& s, SimTime) {
     Sddc* sddc = proxied_sddc_or_reply(s, req, res);
     if (!sddc) return;
@@ -49,10 +49,10 @@ void put_public_ip(SimContext& ctx, const httplib::Request& req, httplib::Respon
       if (pool.size() >= kMaxPublicIps)
         return reply_error(res, req, 400, "SDDC " + sddc->id + " has no public IP left (at most 16).");
       int64_t n = s.next_public_ip++;
-      PublicIp ip{id, display_name, "52.40." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1)};
+      PublicIp ip{id, displayName, "52.40." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1)};
       it = pool.emplace(id, ip).first;
     } else {
-      it->second.display_name = display_name;  // the same PUT renames
+      it->second.display_name = displayName;  // the same PUT renames
     }
     reply_json(res, 200, public_ip_record(it->second));
   });

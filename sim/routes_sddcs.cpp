@@ -62,7 +62,7 @@ std::expected<Sddc, std::string> sddc_from_config(const json& body) {
   s.vxlan_subnet = r.optional_string("vxlan_subnet", "");
   s.sddc_template_id = r.optional_string("sddc_template_id", "");
   s.skip_creating_vxlan = r.optional_bool("skip_creating_vxlan", true);
-  std::string sddc_type = r.optional_string("sddc_type", "");
+  std::string sddcType = r.optional_string("sddc_type", "");
   ObjectReader link(r.optional_object("account_link_config"), "sddc_config.account_link_config", error);
   s.delay_account_link = link.optional_bool("delay_account_link", false);
   s.account_link_sddc_config = r.optional_array("account_link_sddc_config");
@@ -93,7 +93,7 @@ std::expected<Sddc, std::string> sddc_from_config(const json& body) {
   if (s.deployment_type.empty()) s.deployment_type = "SingleAZ";
   if (s.sso_domain.empty()) s.sso_domain = "qel.local";
   if (s.vpc_cidr.empty()) s.vpc_cidr = "10.2.0.0/16";
-  if (!sddc_type.empty()) s.sddc_type = sddc_type;
+  if (!sddcType.empty()) s.sddc_type = sddcType;
   s.next_host_number = 1;
   s.hosts.reserve(static_cast<size_t>(hosts));
   s.id = new_uuid();
@@ -104,8 +104,8 @@ std::expected<Sddc, std::string> sddc_from_config(const json& body) {
 void create_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
   auto body = json_body(req);
   if (!body) return reply_error(res, req, 400, body.error());
-  auto validate_only = bool_param(req, "validateOnly", false);
-  if (!validate_only) return reply_error(res, req, 400, validate_only.error());
+  auto validateOnly = bool_param(req, "validateOnly", false);
+  if (!validateOnly) return reply_error(res, req, 400, validateOnly.error());
   auto sddc = sddc_from_config(*body);
   if (!sddc) return reply_error(res, req, 400, sddc.error());
   with_state(ctx, [&](SimState& s, SimTime now) {
@@ -113,7 +113,7 @@ void create_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     if (!find_org_or_reply(s, org, req, res)) return;
     if (auto problem = check_account_links(s, org, sddc->account_link_sddc_config); !problem.empty())
       return reply_error(res, req, 400, problem);
-    if (*validate_only) {
+    if (*validateOnly) {
       // A check only: the task is done at once and nothing is created.
       Task t;
       t.id = new_uuid();
@@ -133,23 +133,23 @@ void create_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     sddc->cloud_password = random_password(16);
     sddc->created = sddc->updated = now;
     s.sddcs[sddc->id] = *sddc;
-    TaskStart start{org, "core", task_types::sddc_provision, sddc->id, "sddc",
+    TaskStart start{org, "core", task_types::kSddcProvision, sddc->id, "sddc",
                     {{"sddc_name", sddc->name}, {"num_hosts", sddc->hosts.size()}, {"region", sddc->region}}};
-    Task& task = start_task(s, ctx.faults, std::move(start), now, ctx.task_seconds);
+    Task& task = start_task(s, ctx.faults, std::move(start), now, ctx.taskSeconds);
     reply_json(res, 201, core_task_record(task, s.user));
   });
 }
 
 void list_sddcs(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
-  auto include_deleted = bool_param(req, "includeDeleted", false);
-  if (!include_deleted) return reply_error(res, req, 400, include_deleted.error());
+  auto includeDeleted = bool_param(req, "includeDeleted", false);
+  if (!includeDeleted) return reply_error(res, req, 400, includeDeleted.error());
   with_state(ctx, [&](SimState& s, SimTime) {
     std::string org = req.matches[1];
     if (!find_org_or_reply(s, org, req, res)) return;
     json out = json::array();
     for (const auto& [id, sddc] : s.sddcs)
-      if (sddc.org_id == org && (*include_deleted || sddc.state != "DELETED"))
-        out.push_back(sddc_record(sddc, s.user, ctx.base_url));
+      if (sddc.org_id == org && (*includeDeleted || sddc.state != "DELETED"))
+        out.push_back(sddc_record(sddc, s.user, ctx.baseUrl));
     reply_json(res, 200, out);
   });
 }
@@ -163,7 +163,7 @@ void get_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response& r
     auto it = s.sddcs.find(id);
     if (it == s.sddcs.end() || it->second.org_id != org)
       return reply_error(res, req, 404, "SDDC " + id + " not found in organization " + org + ".");
-    reply_json(res, 200, sddc_record(it->second, s.user, ctx.base_url));
+    reply_json(res, 200, sddc_record(it->second, s.user, ctx.baseUrl));
   });
 }
 
@@ -181,7 +181,7 @@ void patch_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response&
     sddc->name = name;
     sddc->updated = now;
     ++sddc->version;
-    reply_json(res, 200, sddc_record(*sddc, s.user, ctx.base_url));
+    reply_json(res, 200, sddc_record(*sddc, s.user, ctx.baseUrl));
   });
 }
 
@@ -205,8 +205,8 @@ void delete_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     sddc.state = "DELETING";
     sddc.updated = now;
     ++sddc.version;
-    Task& task = start_task(s, ctx.faults, {org, "core", task_types::sddc_delete, id, "sddc", params}, now,
-                            ctx.task_seconds);
+    Task& task = start_task(s, ctx.faults, {org, "core", task_types::kSddcDelete, id, "sddc", params}, now,
+                            ctx.taskSeconds);
     reply_json(res, 200, core_task_record(task, s.user));
   });
 }
@@ -230,16 +230,16 @@ void change_hosts(SimContext& ctx, const httplib::Request& req, httplib::Respons
       return reply_error(res, req, 400, "SDDC " + sddc->id + " is " + sddc->state + ", not READY.");
     if (const Task* running = running_task_of_sddc(s, sddc->id))
       return reply_error(res, req, 400, "SDDC " + sddc->id + " has a task in progress: " + running->id + ".");
-    auto now_hosts = static_cast<int64_t>(sddc->hosts.size());
+    auto nowHosts = static_cast<int64_t>(sddc->hosts.size());
     // Compared without adding: a count near INT64_MAX must not wrap around.
-    if (action == "add" && count > kMaxHosts - now_hosts)
+    if (action == "add" && count > kMaxHosts - nowHosts)
       return reply_error(res, req, 400, "An SDDC has at most " + std::to_string(kMaxHosts) + " hosts.");
-    if (action == "remove" && now_hosts - count < 1)
+    if (action == "remove" && nowHosts - count < 1)
       return reply_error(res, req, 400, "An SDDC keeps at least one host.");
-    const char* type = action == "add" ? task_types::host_add : task_types::host_remove;
+    const char* type = action == "add" ? task_types::kHostAdd : task_types::kHostRemove;
     Task& task = start_task(s, ctx.faults,
                             {org, "core", type, sddc->id, "sddc", {{"num_hosts", count}, {"sddc_id", sddc->id}}},
-                            now, ctx.task_seconds);
+                            now, ctx.taskSeconds);
     reply_json(res, 201, core_task_record(task, s.user));
   });
 }

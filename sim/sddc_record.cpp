@@ -8,10 +8,10 @@ namespace {
 
 struct HostSpec {
   int64_t cores;
-  int64_t memory_gib;
-  int64_t storage_gib;
+  int64_t memoryGib;
+  int64_t storageGib;
   int64_t ssds;
-  double ghz_per_core;
+  double ghzPerCore;
 };
 
 HostSpec host_spec(const Sddc& sddc) {
@@ -37,7 +37,7 @@ json cluster_record(const Sddc& sddc, const json& hosts) {
   HostSpec spec = host_spec(sddc);
   auto n = static_cast<int64_t>(sddc.hosts.size());
   // Whole-number products still go out as doubles (nlohmann writes 82.0).
-  double ghz = static_cast<double>(spec.cores * n) * spec.ghz_per_core;
+  double ghz = static_cast<double>(spec.cores * n) * spec.ghzPerCore;
   return {{"cluster_id", sddc.cluster_id},
           {"cluster_name", "Cluster-1"},
           {"cluster_state", sddc.state == "READY" ? "READY" : sddc.state},
@@ -46,8 +46,8 @@ json cluster_record(const Sddc& sddc, const json& hosts) {
           {"hyx_host_info", {{"instance_type", ec2_instance_type(sddc.host_instance_type)}}},
           {"cluster_capacity",
            {{"total_number_of_cores", spec.cores * n},
-            {"memory_capacity_gib", spec.memory_gib * n},
-            {"storage_capacity_gib", spec.storage_gib * n},
+            {"memory_capacity_gib", spec.memoryGib * n},
+            {"storage_capacity_gib", spec.storageGib * n},
             {"number_of_ssds", spec.ssds * n},
             {"number_of_sockets", 2 * n},
             {"cpu_capacity_ghz", ghz}}}};
@@ -55,21 +55,21 @@ json cluster_record(const Sddc& sddc, const json& hosts) {
 
 }  // namespace
 
-std::string reverse_proxy_url(const std::string& base_url, const Sddc& sddc) {
-  return base_url + "/grix/reverse-proxy/api/orgs/" + sddc.org_id + "/sddcs/" + sddc.id + "/sks-grixt-manager";
+std::string reverse_proxy_url(const std::string& baseUrl, const Sddc& sddc) {
+  return baseUrl + "/grix/reverse-proxy/api/orgs/" + sddc.org_id + "/sddcs/" + sddc.id + "/sks-grixt-manager";
 }
 
-json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& base_url) {
+json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& baseUrl) {
   auto [a, b] = sddc_numbers(sddc.id);
   std::string dashed = std::to_string(a) + "-" + std::to_string(b);
   std::string domain = "sddc-34-210-" + dashed + ".qel.example";
-  std::string public_ip = "34.210." + std::to_string(a) + "." + std::to_string(b);
+  std::string publicIp = "34.210." + std::to_string(a) + "." + std::to_string(b);
   std::string region = aws_region_name(sddc.region);
 
   json hosts = json::array();
   for (const auto& h : sddc.hosts) hosts.push_back(host_record(h));
 
-  json vpc_info = {{"id", "vpc-qel" + dashed},
+  json vpcInfo = {{"id", "vpc-qel" + dashed},
                    {"vpc_cidr", sddc.vpc_cidr},
                    {"provider", "AWS"},
                    {"network_type", "SDDC"},
@@ -88,9 +88,9 @@ json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& base_
       {"sso_domain", sddc.sso_domain},
       {"vxlan_subnet", sddc.vxlan_subnet},
       {"skip_creating_vxlan", sddc.skip_creating_vxlan},
-      {"vpc_info", vpc_info},
+      {"vpc_info", vpcInfo},
       {"hqz_url", "https://hqz." + domain + "/"},
-      {"hqz_public_ip", public_ip},
+      {"hqz_public_ip", publicIp},
       {"hqz_management_ip", "10.2.224.4"},
       {"hqz_instance_id", "vm-" + std::to_string(100 + a)},
       {"cloud_username", "cloudadmin@" + sddc.sso_domain},
@@ -100,7 +100,7 @@ json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& base_
       {"grix_mgr_url", "https://grix-manager." + domain},
       {"grix_mgr_management_ip", "10.2.224.12"},
       {"grix_controller_ips", json::array({"10.2.224.13", "10.2.224.14", "10.2.224.15"})},
-      {"grix_api_public_endpoint_url", reverse_proxy_url(base_url, sddc)},
+      {"grix_api_public_endpoint_url", reverse_proxy_url(baseUrl, sddc)},
       {"bxq_url", "https://bxq." + domain},
       {"bxq_management_ip", "10.2.224.5"},
       {"mgw_id", "mgw-" + dashed},
@@ -111,7 +111,7 @@ json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& base_
       {"sddc_networks", json::array({"10.2.224.0/23"})},
       {"hyx_host_subnet", "10.2.128.0/23"},
       {"max_num_public_ip", 16},
-      {"public_ip_pool", json::array({{{"public_ip", public_ip}, {"name", "hqz-public-ip"}}})},
+      {"public_ip_pool", json::array({{{"public_ip", publicIp}, {"name", "hqz-public-ip"}}})},
       {"account_link_sddc_config", sddc.account_link_sddc_config},
       {"backup_restore_bucket", "qel-backup-" + dashed + "-" + region},
       {"custom_properties", json::object()},

@@ -10,9 +10,9 @@ namespace qelsim {
 // The SDDC's network reverse-proxy URL. It points back at the simulator:
 // clients strip "/sks-grixt-manager" and call
 // "<rest>/cloud-service/api/v1/infra/..." on what is left.
-std::string reverse_proxy_url(const std::string& base_url, const Sddc& sddc);
+std::string reverse_proxy_url(const std::string& baseUrl, const Sddc& sddc);
 
 // `base_url` is where clients reach the simulator ("http://127.0.0.1:8990").
-json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& base_url);
+json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& baseUrl);
 
 }  // namespace qelsim

@@ -17,12 +17,12 @@ std::map<std::string, std::string> string_map(ObjectReader& owner, const char* k
   return out;
 }
 
-ConnectedAccount read_account(const json& j, const std::string& path, const std::string& org_id,
+ConnectedAccount read_account(const json& j, const std::string& path, const std::string& orgId,
                               SimTime now, std::string& error) {
   ObjectReader o(j, path, error);
   ConnectedAccount a;
   a.id = o.required_string("id");
-  a.org_id = org_id;
+  a.org_id = orgId;
   a.account_number = o.required_string("account_number");
   a.state = o.optional_string("state", "ACTIVE");
   a.provider = o.optional_string("provider", "AWS");
@@ -49,12 +49,12 @@ ConnectedAccount read_account(const json& j, const std::string& path, const std:
   return a;
 }
 
-CustomerVpc read_vpc(const json& j, const std::string& path, const std::string& org_id,
+CustomerVpc read_vpc(const json& j, const std::string& path, const std::string& orgId,
                      std::string& error) {
   ObjectReader o(j, path, error);
   CustomerVpc v;
   v.vpc_id = o.required_string("vpc_id");
-  v.org_id = org_id;
+  v.org_id = orgId;
   v.connected_account_id = o.required_string("connected_account_id");
   v.region = o.required_string("region");
   v.cidr_block = o.required_string("cidr_block");
@@ -168,18 +168,18 @@ std::expected<SimState, std::string> state_from_seed(const json& seed, SimTime n
 }
 
 void apply_seed_overrides(SimState& state, const SeedOverrides& overrides) {
-  for (const auto& token : overrides.extra_refresh_tokens) state.refresh_tokens.push_back(token);
-  if (overrides.org_id.empty() || state.orgs.empty()) return;
+  for (const auto& token : overrides.extraRefreshTokens) state.refresh_tokens.push_back(token);
+  if (overrides.orgId.empty() || state.orgs.empty()) return;
   auto first = state.orgs.begin();
-  std::string old_id = first->first;
+  std::string oldId = first->first;
   Org org = first->second;
   state.orgs.erase(first);
-  org.id = overrides.org_id;
+  org.id = overrides.orgId;
   state.orgs[org.id] = org;
   for (auto& a : state.accounts)
-    if (a.org_id == old_id) a.org_id = org.id;
+    if (a.org_id == oldId) a.org_id = org.id;
   for (auto& v : state.vpcs)
-    if (v.org_id == old_id) v.org_id = org.id;
+    if (v.org_id == oldId) v.org_id = org.id;
 }
 
 json seed_from_state(const SimState& state) {

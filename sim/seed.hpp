@@ -19,8 +19,8 @@ std::expected<SimState, std::string> state_from_seed(const json& seed, SimTime n
 
 // Command-line changes to whichever seed is in effect.
 struct SeedOverrides {
-  std::vector<std::string> extra_refresh_tokens;  // accepted besides the seed's own
-  std::string org_id;  // when set, replaces the id of the first organisation
+  std::vector<std::string> extraRefreshTokens;  // accepted besides the seed's own
+  std::string orgId;  // when set, replaces the id of the first organisation
 };
 
 void apply_seed_overrides(SimState& state, const SeedOverrides& overrides);

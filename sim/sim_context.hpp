@@ -20,12 +20,12 @@ struct SimContext {
   AccessTokens tokens;
   // Set when the server begins to stop; waits on the condition end early.
   bool stopping = false;
-  std::condition_variable stopping_changed;
+  std::condition_variable stoppingChanged;
 
   // Fixed once the server has started.
-  double task_seconds = 0;
-  std::string base_url;    // where clients reach the simulator
-  std::string state_file;  // empty: state is not saved
+  double taskSeconds = 0;
+  std::string baseUrl;    // where clients reach the simulator
+  std::string stateFile;  // empty: state is not saved
 
   // The simulator's clock; call with the mutex held.
   SimTime now() const { return wall_clock_now() + state.clock_offset; }

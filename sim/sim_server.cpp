@@ -12,7 +12,7 @@
 namespace qelsim {
 namespace {
 
-bool is_admin(const httplib::Request& req) { return req.path.starts_with(admin_prefix); }
+bool is_admin(const httplib::Request& req) { return req.path.starts_with(kAdminPrefix); }
 
 // Far above any request of the API (a few kilobytes), far below what would
 // strain the machine.
@@ -55,10 +55,10 @@ std::expected<std::unique_ptr<httplib::Server>, std::string> make_http_server(co
     (is_ip_literal(options.host) ? ips : names).push_back(options.host);
   auto identity = make_self_signed_certificate(names, ips);
   if (!identity) return std::unexpected(identity.error());
-  if (!options.cert_out.empty()) {
-    std::ofstream out(options.cert_out, std::ios::out | std::ios::trunc);
-    out << identity->certificate_pem;
-    if (!out.flush()) return std::unexpected("cannot write the certificate to " + options.cert_out);
+  if (!options.certOut.empty()) {
+    std::ofstream out(options.certOut, std::ios::out | std::ios::trunc);
+    out << identity->certificatePem;
+    if (!out.flush()) return std::unexpected("cannot write the certificate to " + options.certOut);
   }
   // The server takes its own references to the certificate and key.
   auto server = std::make_unique<httplib::SSLServer>(identity->certificate.get(), identity->key.get());
@@ -84,12 +84,12 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
   auto http = make_http_server(options);
   if (!http) return std::unexpected(http.error());
   sim->http_ = std::move(*http);
-  if (!sim->log_.open(options.request_log)) return std::unexpected("cannot write the request log " + options.request_log);
+  if (!sim->log_.open(options.requestLog)) return std::unexpected("cannot write the request log " + options.requestLog);
 
   sim->ctx_.state = std::move(initial);
   sim->ctx_.faults = options.faults;
-  sim->ctx_.task_seconds = options.task_seconds;
-  sim->ctx_.state_file = options.state_file;
+  sim->ctx_.taskSeconds = options.taskSeconds;
+  sim->ctx_.stateFile = options.stateFile;
 
   httplib::Server& server = *sim->http_;
   server.set_socket_options(socket_options);
@@ -111,7 +111,7 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
     return std::unexpected("cannot listen on " + options.host + ":" + std::to_string(options.port) +
                            " (in use, or not an address of this machine)");
   sim->port_ = port;
-  sim->ctx_.base_url = std::string(options.tls ? "https" : "http") + "://" + client_host(options.host) + ":" +
+  sim->ctx_.baseUrl = std::string(options.tls ? "https" : "http") + "://" + client_host(options.host) + ":" +
                        std::to_string(port);
   // The socket listens from here on; connections queue until the loop runs.
   sim->listener_ = std::thread([server = sim->http_.get()] { server->listen_after_bind(); });
@@ -145,14 +145,14 @@ void SimServer::install_request_pipeline() {
     std::unique_lock lock(ctx_.mutex);
     // The wait releases the lock, so slow requests do not hold up others,
     // and ends early when the server stops.
-    if (int64_t latency = ctx_.faults.latency_ms; latency > 0)
-      ctx_.stopping_changed.wait_for(lock, std::chrono::milliseconds(latency), [this] { return ctx_.stopping; });
+    if (int64_t latency = ctx_.faults.latencyMs; latency > 0)
+      ctx_.stoppingChanged.wait_for(lock, std::chrono::milliseconds(latency), [this] { return ctx_.stopping; });
     if (auto status = take_request_fault(ctx_.faults, req.method, req.path)) {
       reply_error(res, req, *status, "Failure injected by qel-sim.");
       close_if_body_unread(req, res);
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.path == token_path) return httplib::Server::HandlerResponse::Unhandled;
+    if (req.path == kTokenPath) return httplib::Server::HandlerResponse::Unhandled;
     TokenCheck check = ctx_.tokens.use(req.get_header_value("dalo-auth-token"), ctx_.now(), ctx_.faults);
     if (check == TokenCheck::valid) return httplib::Server::HandlerResponse::Unhandled;
     reply_error(res, req, 401, token_problem(check));
@@ -202,16 +202,16 @@ void SimServer::stop() {
   }
   // Requests waiting out an injected latency answer now instead of holding
   // the server's threads, which stop() waits for.
-  ctx_.stopping_changed.notify_all();
+  ctx_.stoppingChanged.notify_all();
   http_->stop();
   listener_.join();
 }
 
 std::expected<void, std::string> SimServer::save_state() {
-  if (ctx_.state_file.empty()) return {};
+  if (ctx_.stateFile.empty()) return {};
   std::lock_guard lock(ctx_.mutex);
   advance_tasks(ctx_.state, ctx_.now());
-  return save_state_file(ctx_.state_file, ctx_.state);
+  return save_state_file(ctx_.stateFile, ctx_.state);
 }
 
 SimServer::~SimServer() { stop(); }

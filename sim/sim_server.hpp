@@ -19,10 +19,10 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
   bool tls = false;
-  std::string cert_out;     // with TLS: where the certificate (PEM) is written
-  std::string request_log;  // empty: no request log
-  std::string state_file;   // empty: state is not saved
-  double task_seconds = 0;
+  std::string certOut;     // with TLS: where the certificate (PEM) is written
+  std::string requestLog;  // empty: no request log
+  std::string stateFile;   // empty: state is not saved
+  double taskSeconds = 0;
   Faults faults;
 };
 
@@ -35,7 +35,7 @@ class SimServer {
 
   int port() const { return port_; }
   // "http://127.0.0.1:PORT" or "https://...".
-  const std::string& base_url() const { return ctx_.base_url; }
+  const std::string& base_url() const { return ctx_.baseUrl; }
 
   // Stops serving and waits for requests in progress to end.
   void stop();

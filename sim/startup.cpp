@@ -23,20 +23,20 @@ bool file_exists(const std::string& path) {
 
 std::expected<SimState, std::string> initial_state(const CliOptions& options, SimTime now) {
   std::expected<SimState, std::string> state;
-  if (!options.state_file.empty() && file_exists(options.state_file)) {
-    auto j = read_json_file(options.state_file);
+  if (!options.stateFile.empty() && file_exists(options.stateFile)) {
+    auto j = read_json_file(options.stateFile);
     if (!j) return std::unexpected(j.error());
     state = state_from_json(*j, now);
-    if (!state) return std::unexpected("state file " + options.state_file + ": " + state.error());
-  } else if (!options.seed_file.empty()) {
-    auto j = read_json_file(options.seed_file);
+    if (!state) return std::unexpected("state file " + options.stateFile + ": " + state.error());
+  } else if (!options.seedFile.empty()) {
+    auto j = read_json_file(options.seedFile);
     if (!j) return std::unexpected(j.error());
     state = state_from_seed(*j, now);
-    if (!state) return std::unexpected("seed file " + options.seed_file + ": " + state.error());
+    if (!state) return std::unexpected("seed file " + options.seedFile + ": " + state.error());
   } else {
     state = state_from_seed(default_seed(), now);
   }
-  apply_seed_overrides(*state, options.seed_overrides);
+  apply_seed_overrides(*state, options.seedOverrides);
   if (state->refresh_tokens.empty())
     return std::unexpected(std::string("no refresh token is known: give one in the seed or with --refresh-token"));
   return state;
@@ -51,51 +51,51 @@ int run_simulator(const CliOptions& options) {
 
   // Every thread the server starts inherits this mask, so the signals reach
   // only the sigwait below.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // A client that hangs up mid-answer must not end the process (TLS writes
   // go through write(2), which raises SIGPIPE).
   signal(SIGPIPE, SIG_IGN);
 
-  ServerOptions server_options;
-  server_options.host = options.host;
-  server_options.port = options.port;
-  server_options.tls = options.tls;
-  server_options.cert_out = options.tls ? options.cert_out : "";
-  server_options.request_log = options.request_log;
-  server_options.state_file = options.state_file;
-  server_options.task_seconds = options.task_seconds;
-  server_options.faults = options.faults;
-  auto server = SimServer::start(server_options, std::move(*state));
+  ServerOptions serverOptions;
+  serverOptions.host = options.host;
+  serverOptions.port = options.port;
+  serverOptions.tls = options.tls;
+  serverOptions.certOut = options.tls ? options.certOut : "";
+  serverOptions.requestLog = options.requestLog;
+  serverOptions.stateFile = options.stateFile;
+  serverOptions.taskSeconds = options.taskSeconds;
+  serverOptions.faults = options.faults;
+  auto server = SimServer::start(serverOptions, std::move(*state));
   if (!server) {
     std::cerr << "qel-sim: " << server.error() << "\n";
     return 1;
   }
-  if (!options.port_file.empty()) {
+  if (!options.portFile.empty()) {
     // Written whole and renamed into place, so a reader never sees half a port.
-    std::string temp = options.port_file + ".tmp";
+    std::string temp = options.portFile + ".tmp";
     std::ofstream out(temp, std::ios::out | std::ios::trunc);
     out << (*server)->port() << "\n";
     out.close();
-    if (!out || std::rename(temp.c_str(), options.port_file.c_str()) != 0) {
-      std::cerr << "qel-sim: cannot write the port file " << options.port_file << "\n";
+    if (!out || std::rename(temp.c_str(), options.portFile.c_str()) != 0) {
+      std::cerr << "qel-sim: cannot write the port file " << options.portFile << "\n";
       return 1;
     }
   }
   std::cout << "qel-sim listening on " << (*server)->base_url() << std::endl;
-  if (options.tls) std::cout << "qel-sim certificate written to " << options.cert_out << std::endl;
+  if (options.tls) std::cout << "qel-sim certificate written to " << options.certOut << std::endl;
 
-  int signal_number = 0;
-  sigwait(&stop_signals, &signal_number);
+  int signalNumber = 0;
+  sigwait(&stopSignals, &signalNumber);
   (*server)->stop();
   if (auto saved = (*server)->save_state(); !saved) {
     std::cerr << "qel-sim: " << saved.error() << "\n";
     return 1;
   }
-  if (!options.state_file.empty()) std::cout << "qel-sim state saved to " << options.state_file << std::endl;
+  if (!options.stateFile.empty()) std::cout << "qel-sim state saved to " << options.stateFile << std::endl;
   return 0;
 }
 

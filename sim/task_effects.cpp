@@ -27,10 +27,10 @@ void sddc_outcome(SimState& state, const Task& task, bool finished, SimTime now)
   if (it == state.sddcs.end()) return;
   Sddc& sddc = it->second;
   const std::string& type = task.task_type;
-  if (type == task_types::sddc_provision) {
+  if (type == task_types::kSddcProvision) {
     sddc.state = finished ? "READY" : "FAILED";
     set_host_states(sddc, finished ? "READY" : "FAILED");
-  } else if (type == task_types::sddc_delete) {
+  } else if (type == task_types::kSddcDelete) {
     if (finished) {
       sddc.state = "DELETED";
       sddc.hosts.clear();
@@ -39,10 +39,10 @@ void sddc_outcome(SimState& state, const Task& task, bool finished, SimTime now)
     } else {
       sddc.state = task.params.value("previous_state", "READY");
     }
-  } else if (type == task_types::host_add && finished) {
+  } else if (type == task_types::kHostAdd && finished) {
     auto count = task.params.value("num_hosts", int64_t{0});
     for (int64_t i = 0; i < count; ++i) sddc.hosts.push_back(make_host(sddc, "READY"));
-  } else if (type == task_types::host_remove && finished) {
+  } else if (type == task_types::kHostRemove && finished) {
     auto count = static_cast<size_t>(task.params.value("num_hosts", int64_t{0}));
     sddc.hosts.resize(sddc.hosts.size() > count ? sddc.hosts.size() - count : 0);
   } else {
@@ -52,27 +52,27 @@ void sddc_outcome(SimState& state, const Task& task, bool finished, SimTime now)
 }
 
 void site_recovery_outcome(SimState& state, const Task& task, bool finished, SimTime now) {
-  std::string sddc_id = task.params.value("sddc_id", "");
-  auto it = state.site_recoveries.find(sddc_id);
+  std::string sddcId = task.params.value("sddc_id", "");
+  auto it = state.site_recoveries.find(sddcId);
   if (it == state.site_recoveries.end()) return;
   SiteRecovery& recovery = it->second;
   const std::string& type = task.task_type;
-  if (type == task_types::site_recovery_activate) {
+  if (type == task_types::kSiteRecoveryActivate) {
     recovery.state = finished ? "ACTIVATED" : "FAILED";
     if (finished) {
-      auto sddc = state.sddcs.find(sddc_id);
+      auto sddc = state.sddcs.find(sddcId);
       if (sddc != state.sddcs.end()) {
         recovery.jpq_node = make_recovery_node(sddc->second, "JPQ", "", 1, "ACTIVE");
         recovery.wabe_nodes = {make_recovery_node(sddc->second, "WABE", recovery.suffix, 2, "ACTIVE")};
       }
     }
-  } else if (type == task_types::site_recovery_deactivate) {
+  } else if (type == task_types::kSiteRecoveryDeactivate) {
     if (finished) {
       state.site_recoveries.erase(it);
       return;
     }
     recovery.state = "ACTIVATED";
-  } else if (type == task_types::wabe_node_add) {
+  } else if (type == task_types::kWabeNodeAdd) {
     if (!finished) return;
     RecoveryNode node;
     try {
@@ -82,14 +82,14 @@ void site_recovery_outcome(SimState& state, const Task& task, bool finished, Sim
     }
     node.state = "ACTIVE";
     recovery.wabe_nodes.push_back(node);
-  } else if (type == task_types::wabe_node_remove) {
-    std::string node_id = task.params.value("node_id", "");
+  } else if (type == task_types::kWabeNodeRemove) {
+    std::string nodeId = task.params.value("node_id", "");
     auto& nodes = recovery.wabe_nodes;
     if (finished)
-      std::erase_if(nodes, [&](const RecoveryNode& n) { return n.id == node_id; });
+      std::erase_if(nodes, [&](const RecoveryNode& n) { return n.id == nodeId; });
     else
       for (auto& n : nodes)
-        if (n.id == node_id) n.state = "ACTIVE";
+        if (n.id == nodeId) n.state = "ACTIVE";
   } else {
     return;
   }

@@ -27,11 +27,11 @@ void end_task(SimState& state, Task& task, std::string status, SimTime now) {
 Task& start_task(SimState& state, Faults& faults, TaskStart start, SimTime now, double duration) {
   Task t;
   t.id = new_uuid();
-  t.org_id = std::move(start.org_id);
+  t.org_id = std::move(start.orgId);
   t.family = std::move(start.family);
-  t.task_type = std::move(start.task_type);
-  t.resource_id = std::move(start.resource_id);
-  t.resource_type = std::move(start.resource_type);
+  t.task_type = std::move(start.taskType);
+  t.resource_id = std::move(start.resourceId);
+  t.resource_type = std::move(start.resourceType);
   t.params = std::move(start.params);
   t.status = "STARTED";
   t.created = t.updated = now;
@@ -43,10 +43,10 @@ Task& start_task(SimState& state, Faults& faults, TaskStart start, SimTime now, 
 
 bool task_running(const Task& task) { return task.status == "STARTED" || task.status == "IN_PROGRESS"; }
 
-const Task* running_task_of_sddc(const SimState& state, const std::string& sddc_id) {
+const Task* running_task_of_sddc(const SimState& state, const std::string& sddcId) {
   for (const auto& [id, task] : state.tasks) {
     if (!task_running(task)) continue;
-    if (task.resource_id == sddc_id || task.params.value("sddc_id", "") == sddc_id) return &task;
+    if (task.resource_id == sddcId || task.params.value("sddc_id", "") == sddcId) return &task;
   }
   return nullptr;
 }

@@ -12,22 +12,22 @@ namespace qelsim {
 
 // Task types, as the records show them.
 namespace task_types {
-inline constexpr const char* sddc_provision = "SDDC-PROVISION";
-inline constexpr const char* sddc_delete = "SDDC-DELETE";
-inline constexpr const char* host_add = "HOST-ADD";
-inline constexpr const char* host_remove = "HOST-REMOVE";
-inline constexpr const char* site_recovery_activate = "SITE-RECOVERY-ACTIVATE";
-inline constexpr const char* site_recovery_deactivate = "SITE-RECOVERY-DEACTIVATE";
-inline constexpr const char* wabe_node_add = "WABE-NODE-ADD";
-inline constexpr const char* wabe_node_remove = "WABE-NODE-REMOVE";
+inline constexpr const char* kSddcProvision = "SDDC-PROVISION";
+inline constexpr const char* kSddcDelete = "SDDC-DELETE";
+inline constexpr const char* kHostAdd = "HOST-ADD";
+inline constexpr const char* kHostRemove = "HOST-REMOVE";
+inline constexpr const char* kSiteRecoveryActivate = "SITE-RECOVERY-ACTIVATE";
+inline constexpr const char* kSiteRecoveryDeactivate = "SITE-RECOVERY-DEACTIVATE";
+inline constexpr const char* kWabeNodeAdd = "WABE-NODE-ADD";
+inline constexpr const char* kWabeNodeRemove = "WABE-NODE-REMOVE";
 }  // namespace task_types
 
 struct TaskStart {
-  std::string org_id;
+  std::string orgId;
   std::string family;  // "core" or "draas"
-  std::string task_type;
-  std::string resource_id;
-  std::string resource_type;
+  std::string taskType;
+  std::string resourceId;
+  std::string resourceType;
   json params = json::object();
 };
 
@@ -37,7 +37,7 @@ bool task_running(const Task& task);
 
 // The running task whose resource, or whose "sddc_id" parameter, is this
 // SDDC; null when none runs.
-const Task* running_task_of_sddc(const SimState& state, const std::string& sddc_id);
+const Task* running_task_of_sddc(const SimState& state, const std::string& sddcId);
 
 // Moves every running task along to `now`, applying the effects of those
 // that end.

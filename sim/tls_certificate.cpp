@@ -27,8 +27,8 @@ bool add_extension(X509* cert, int nid, const std::string& value) {
 
 }  // namespace
 
-std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::vector<std::string>& dns_names,
-                                                                     const std::vector<std::string>& ip_addresses) {
+std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::vector<std::string>& dnsNames,
+                                                                     const std::vector<std::string>& ipAddresses) {
   TlsIdentity id;
   id.key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
   if (!id.key) return std::unexpected(openssl_error("cannot make a key"));
@@ -44,19 +44,19 @@ std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::
   X509_NAME* name = X509_get_subject_name(cert);
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("qel-sim"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(dns_names.empty() ? "localhost" : dns_names[0].c_str()),
+                             reinterpret_cast<const unsigned char*>(dnsNames.empty() ? "localhost" : dnsNames[0].c_str()),
                              -1, -1, 0);
   X509_set_issuer_name(cert, name);
 
-  std::string alt_names;
-  for (const auto& d : dns_names) alt_names += (alt_names.empty() ? "" : ",") + std::string("DNS:") + d;
-  for (const auto& ip : ip_addresses) alt_names += (alt_names.empty() ? "" : ",") + std::string("IP:") + ip;
+  std::string altNames;
+  for (const auto& d : dnsNames) altNames += (altNames.empty() ? "" : ",") + std::string("DNS:") + d;
+  for (const auto& ip : ipAddresses) altNames += (altNames.empty() ? "" : ",") + std::string("IP:") + ip;
   // Its own trust anchor: clients trust this one certificate as a CA.
   bool ok = add_extension(cert, NID_basic_constraints, "critical,CA:TRUE") &&
             add_extension(cert, NID_key_usage, "critical,digitalSignature,keyCertSign") &&
             add_extension(cert, NID_ext_key_usage, "serverAuth") &&
             add_extension(cert, NID_subject_key_identifier, "hash") &&
-            (alt_names.empty() || add_extension(cert, NID_subject_alt_name, alt_names));
+            (altNames.empty() || add_extension(cert, NID_subject_alt_name, altNames));
   if (!ok) return std::unexpected(openssl_error("cannot add the certificate's extensions"));
   if (X509_sign(cert, id.key.get(), EVP_sha256()) == 0) return std::unexpected(openssl_error("cannot sign the certificate"));
 
@@ -64,7 +64,7 @@ std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::
   if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1) return std::unexpected(openssl_error("cannot write the certificate"));
   char* data = nullptr;
   long size = BIO_get_mem_data(bio.get(), &data);
-  id.certificate_pem.assign(data, static_cast<size_t>(size));
+  id.certificatePem.assign(data, static_cast<size_t>(size));
   return id;
 }
 

@@ -15,11 +15,11 @@ namespace qelsim {
 struct TlsIdentity {
   std::unique_ptr<X509, decltype(&X509_free)> certificate{nullptr, X509_free};
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
-  std::string certificate_pem;
+  std::string certificatePem;
 };
 
 // A certificate for the given host names and IP addresses, valid for a year.
-std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::vector<std::string>& dns_names,
-                                                                     const std::vector<std::string>& ip_addresses);
+std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::vector<std::string>& dnsNames,
+                                                                     const std::vector<std::string>& ipAddresses);
 
 }  // namespace qelsim

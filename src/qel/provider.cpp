@@ -43,7 +43,7 @@ tfplugin::Resource resourcePublicIp() {
   r.read = withConnectorWrapper(resourcePublicIpRead);
   r.update = withConnectorWrapper(resourcePublicIpUpdate);
   r.del = withConnectorWrapper(resourcePublicIpDelete);
-  r.import_passthrough = true;
+  r.importPassthrough = true;
   return r;
 }
 
@@ -56,7 +56,7 @@ tfplugin::Provider Provider() {
       {kSiteRecoveryResourceName, resourceSiteRecovery()},
       {kWabeNodeResourceName, resourceWABENode()},
   };
-  p.data_sources = {
+  p.dataSources = {
       {kOrgDataSourceName, dataSourceQelOrg()},
       {kConnectedAccountsDataSourceName, dataSourceQelConnectedAccounts()},
       {kCustomerSubnetsDataSourceName, dataSourceQelCustomerSubnets()},
@@ -66,8 +66,8 @@ tfplugin::Provider Provider() {
 }
 
 std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ctx, tfplugin::ResourceData& config) {
-  const std::string refresh_token = config.GetString(kRefreshTokenKey);
-  if (refresh_token.empty()) {
+  const std::string refreshToken = config.GetString(kRefreshTokenKey);
+  if (refreshToken.empty()) {
     return std::unexpected(tfplugin::Error{"refresh token cannot be empty"});
   }
   if (auto limits = HttpSettingsFromEnvironment(); !limits) return std::unexpected(tfplugin::Error{limits.error()});
@@ -75,19 +75,19 @@ std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ct
   const ScopedContextCancellation cancellation(ctx);
   // Set before the exchange, so that it holds the token also when the
   // exchange fails; the public IP handlers read it from here.
-  if (::setenv(kRefreshTokenEnv, refresh_token.c_str(), 1) != 0) {
+  if (::setenv(kRefreshTokenEnv, refreshToken.c_str(), 1) != 0) {
     return std::unexpected(tfplugin::Error{std::string("cannot set the environment variable ") + kRefreshTokenEnv});
   }
-  const std::string qel_url = config.GetString(kQelUrlKey);
-  const std::string dalo_url = config.GetString(kDaloUrlKey);
-  const std::string org_id = config.GetString(kOrgIdKey);
+  const std::string qelUrl = config.GetString(kQelUrlKey);
+  const std::string daloUrl = config.GetString(kDaloUrlKey);
+  const std::string orgId = config.GetString(kOrgIdKey);
 
-  auto connector = NewClientConnectorByRefreshToken(refresh_token, qel_url, dalo_url);
+  auto connector = NewClientConnectorByRefreshToken(refreshToken, qelUrl, daloUrl);
   if (!connector) {
     return std::unexpected(tfplugin::Error{"Error creating connector : " + connector.error() + " "});
   }
   return std::any(
-      std::make_shared<ConnectorWrapper>(*std::move(connector), refresh_token, org_id, qel_url, dalo_url));
+      std::make_shared<ConnectorWrapper>(*std::move(connector), refreshToken, orgId, qelUrl, daloUrl));
 }
 
 ConnectorWrapper* connectorWrapperOf(const std::any& meta) {

@@ -117,8 +117,8 @@ tfplugin::Resource resourceSddc() {
   r.read = withConnectorWrapper(resourceSddcRead);
   r.update = withConnectorWrapper(resourceSddcUpdate);
   r.del = withConnectorWrapper(resourceSddcDelete);
-  r.import_passthrough = true;
-  r.customize_diff = resourceSddcCustomizeDiff;
+  r.importPassthrough = true;
+  r.customizeDiff = resourceSddcCustomizeDiff;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 300min;
   r.timeouts->update = 300min;
@@ -127,13 +127,13 @@ tfplugin::Resource resourceSddc() {
 }
 
 tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
-  const std::string instance_type = diff.Get("host_instance_type").AsString();
-  const bool has_capacity = !diff.Get("storage_capacity").AsString().empty();
-  if (instance_type == kI3Metal && has_capacity) {
-    return tfplugin::Fail("storage_capacity is not supported for host_instance_type " + quoteValue(instance_type));
+  const std::string instanceType = diff.Get("host_instance_type").AsString();
+  const bool hasCapacity = !diff.Get("storage_capacity").AsString().empty();
+  if (instanceType == kI3Metal && hasCapacity) {
+    return tfplugin::Fail("storage_capacity is not supported for host_instance_type " + quoteValue(instanceType));
   }
-  if (instance_type == kR5Metal && !has_capacity) {
-    return tfplugin::Fail("storage_capacity is required for host_instance_type " + quoteValue(instance_type));
+  if (instanceType == kR5Metal && !hasCapacity) {
+    return tfplugin::Fail("storage_capacity is required for host_instance_type " + quoteValue(instanceType));
   }
   return tfplugin::Ok();
 }

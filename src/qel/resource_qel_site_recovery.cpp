@@ -115,7 +115,7 @@ tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
   r.read = withConnectorWrapper(resourceSiteRecoveryRead);
   r.update = onClock(siteRecoveryUpdate, clock);
   r.del = onClock(siteRecoveryDelete, clock);
-  r.import_passthrough = true;
+  r.importPassthrough = true;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 30min;
   r.timeouts->del = 20min;

@@ -45,7 +45,7 @@ tfplugin::Resource resourceWABENode() {
   r.create = withConnectorWrapper(resourceWABENodeCreate);
   r.read = withConnectorWrapper(resourceWABENodeRead);
   r.del = withConnectorWrapper(resourceWABENodeDelete);
-  r.import_passthrough = true;
+  r.importPassthrough = true;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 30min;
   r.timeouts->del = 20min;

@@ -33,12 +33,12 @@ Result Fail(std::string summary, std::string detail) {
   return FailAt({}, std::move(summary), std::move(detail));
 }
 
-Result FailAt(std::vector<std::string> attribute_path, std::string summary, std::string detail) {
+Result FailAt(std::vector<std::string> attributePath, std::string summary, std::string detail) {
   Result r;
   r.Add(Diagnostic{.severity = Diagnostic::Severity::Error,
                    .summary = std::move(summary),
                    .detail = std::move(detail),
-                   .attribute_path = std::move(attribute_path)});
+                   .attributePath = std::move(attributePath)});
   return r;
 }
 

@@ -15,7 +15,7 @@ struct Diagnostic {
   std::string detail;
   // Path of the attribute the diagnostic is about (attribute names and, for
   // list elements, decimal indexes); empty when it is about no attribute.
-  std::vector<std::string> attribute_path;
+  std::vector<std::string> attributePath;
 };
 
 using Diagnostics = std::vector<Diagnostic>;
@@ -60,7 +60,7 @@ class [[nodiscard]] Result {
 inline Result Ok() { return Result(); }
 Result Fail(std::string summary, std::string detail = {});
 // A failure about one attribute, e.g. FailAt({"num_host"}, "...").
-Result FailAt(std::vector<std::string> attribute_path, std::string summary, std::string detail = {});
+Result FailAt(std::vector<std::string> attributePath, std::string summary, std::string detail = {});
 // Success that carries a warning for the user.
 Result Warning(std::string summary, std::string detail = {});
 

@@ -19,7 +19,7 @@ using ConfigureFunc = std::function<std::expected<std::any, Error>(Context& ctx,
 struct Provider {
   SchemaMap schema;
   std::map<std::string, Resource> resources;
-  std::map<std::string, Resource> data_sources;
+  std::map<std::string, Resource> dataSources;
   ConfigureFunc configure;
 };
 

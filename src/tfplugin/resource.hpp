@@ -34,8 +34,8 @@ struct Resource {
   CrudFunc update;
   CrudFunc del;
   // Import hands the given id through unchanged; the host then reads.
-  bool import_passthrough = false;
-  CustomizeDiffFunc customize_diff;
+  bool importPassthrough = false;
+  CustomizeDiffFunc customizeDiff;
   std::optional<ResourceTimeouts> timeouts;
   std::string description;
 };

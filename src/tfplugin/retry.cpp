@@ -9,8 +9,8 @@ namespace {
 constexpr std::chrono::milliseconds kFirstPause{500};
 constexpr std::chrono::milliseconds kLongestPause{10'000};
 
-Result Stopped(const std::string& last_error) {
-  return Fail(kRetryStoppedPrefix + (last_error.empty() ? std::string("no attempt made") : last_error));
+Result Stopped(const std::string& lastError) {
+  return Fail(kRetryStoppedPrefix + (lastError.empty() ? std::string("no attempt made") : lastError));
 }
 
 // The least time a step gets: the last look lands on the deadline itself,
@@ -41,19 +41,19 @@ Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryS
   using std::chrono::milliseconds;
   const auto deadline = clock.now() + timeout;
   auto pause = kFirstPause;
-  Result last_error;
+  Result lastError;
   for (;;) {
-    if (ctx.Stopped()) return Stopped(last_error.Message());
+    if (ctx.Stopped()) return Stopped(lastError.Message());
     StepResult result = RunStep(ctx, step, deadline - clock.now());
     if (result.done()) return Ok();
     if (!result.retryable()) return std::move(result).error();
-    last_error = std::move(result).error();
+    lastError = std::move(result).error();
 
     const auto now = clock.now();
-    if (now >= deadline) return last_error;
+    if (now >= deadline) return lastError;
     // The last pause is cut short so that one more call lands on the deadline.
     const auto wait = std::min(pause, std::chrono::ceil<milliseconds>(deadline - now));
-    if (!clock.sleep(ctx, wait)) return Stopped(last_error.Message());
+    if (!clock.sleep(ctx, wait)) return Stopped(lastError.Message());
     pause = std::min(pause * 2, kLongestPause);
   }
 }

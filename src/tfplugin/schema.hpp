@@ -26,26 +26,26 @@ struct Schema {
   bool required = false;
   bool optional = false;
   bool computed = false;
-  bool force_new = false;  // a change replaces the object
+  bool forceNew = false;  // a change replaces the object
   bool sensitive = false;
   std::string description;
-  std::optional<Value> default_value;
+  std::optional<Value> defaultValue;
   // Environment variable read when the attribute is not configured.
-  std::string default_env;
+  std::string defaultEnv;
   ValidateFunc validate;
   // Element of a list or map of primitives.
-  Type elem_type = Type::String;
+  Type elemType = Type::String;
   // Element of a list of nested blocks; set means the list holds blocks.
-  std::shared_ptr<const SchemaMap> elem_block;
+  std::shared_ptr<const SchemaMap> elemBlock;
 
   Schema&& Required() && { required = true; return std::move(*this); }
   Schema&& Optional() && { optional = true; return std::move(*this); }
   Schema&& Computed() && { computed = true; return std::move(*this); }
-  Schema&& ForceNew() && { force_new = true; return std::move(*this); }
+  Schema&& ForceNew() && { forceNew = true; return std::move(*this); }
   Schema&& Sensitive() && { sensitive = true; return std::move(*this); }
   Schema&& Description(std::string d) && { description = std::move(d); return std::move(*this); }
-  Schema&& Default(Value v) && { default_value = std::move(v); return std::move(*this); }
-  Schema&& DefaultFromEnv(std::string var) && { default_env = std::move(var); return std::move(*this); }
+  Schema&& Default(Value v) && { defaultValue = std::move(v); return std::move(*this); }
+  Schema&& DefaultFromEnv(std::string var) && { defaultEnv = std::move(var); return std::move(*this); }
   Schema&& Validate(ValidateFunc f) && { validate = std::move(f); return std::move(*this); }
 };
 
@@ -54,7 +54,7 @@ struct Schema {
 inline Schema SchemaOf(Schema::Type type, Schema::Type elem = Schema::Type::String) {
   Schema s;
   s.type = type;
-  s.elem_type = elem;
+  s.elemType = elem;
   return s;
 }
 inline Schema String() { return SchemaOf(Schema::Type::String); }
@@ -64,7 +64,7 @@ inline Schema ListOf(Schema::Type elem) { return SchemaOf(Schema::Type::List, el
 inline Schema MapOf(Schema::Type elem) { return SchemaOf(Schema::Type::Map, elem); }
 inline Schema ListOfBlocks(SchemaMap block) {
   Schema s = SchemaOf(Schema::Type::List);
-  s.elem_block = std::make_shared<const SchemaMap>(std::move(block));
+  s.elemBlock = std::make_shared<const SchemaMap>(std::move(block));
   return s;
 }
 

@@ -20,22 +20,22 @@ std::vector<std::string> FaultsOf(const Schema& s) {
   if (s.required && s.optional) faults.push_back("cannot be both required and optional");
   if (s.required && s.computed) faults.push_back("cannot be both required and computed");
   if (!s.required && !s.optional && !s.computed) faults.push_back("must be required, optional or computed");
-  if (s.default_value && s.required) faults.push_back("a required attribute cannot have a default");
-  if ((s.default_value || !s.default_env.empty()) && s.computed) {
+  if (s.defaultValue && s.required) faults.push_back("a required attribute cannot have a default");
+  if ((s.defaultValue || !s.defaultEnv.empty()) && s.computed) {
     faults.push_back("a computed attribute cannot have a default");
   }
-  if (s.default_value && !s.default_env.empty()) faults.push_back("cannot default both to a value and to an environment variable");
-  const bool computed_only = s.computed && !s.optional;
-  if (computed_only && s.force_new) faults.push_back("a computed-only attribute cannot force replacement");
-  if (computed_only && s.validate) faults.push_back("a computed-only attribute has nothing to validate");
-  if (s.elem_block && s.type != Schema::Type::List) faults.push_back("only a list can hold blocks");
-  if (s.default_value && s.type == Schema::Type::List) faults.push_back("a list cannot have a default");
-  if (s.default_value && s.type == Schema::Type::Map) faults.push_back("a map cannot have a default");
-  if (s.default_value) {
+  if (s.defaultValue && !s.defaultEnv.empty()) faults.push_back("cannot default both to a value and to an environment variable");
+  const bool computedOnly = s.computed && !s.optional;
+  if (computedOnly && s.forceNew) faults.push_back("a computed-only attribute cannot force replacement");
+  if (computedOnly && s.validate) faults.push_back("a computed-only attribute has nothing to validate");
+  if (s.elemBlock && s.type != Schema::Type::List) faults.push_back("only a list can hold blocks");
+  if (s.defaultValue && s.type == Schema::Type::List) faults.push_back("a list cannot have a default");
+  if (s.defaultValue && s.type == Schema::Type::Map) faults.push_back("a map cannot have a default");
+  if (s.defaultValue) {
     const Value::Kind want = s.type == Schema::Type::String ? Value::Kind::String
                              : s.type == Schema::Type::Int  ? Value::Kind::Number
                                                             : Value::Kind::Bool;
-    if (s.type != Schema::Type::List && s.type != Schema::Type::Map && s.default_value->kind() != want) {
+    if (s.type != Schema::Type::List && s.type != Schema::Type::Map && s.defaultValue->kind() != want) {
       faults.push_back("the default does not have the attribute's type");
     }
   }
@@ -47,7 +47,7 @@ void Check(const SchemaMap& schema, const std::string& where, Result& out) {
     const std::string at = where + ": attribute " + (name.empty() ? "\"\"" : name);
     if (!IsAttributeName(name)) out.Append(Fail(at + ": names are lower-case letters, digits and underscores"));
     for (const auto& fault : FaultsOf(s)) out.Append(Fail(at + ": " + fault));
-    if (s.elem_block) Check(*s.elem_block, at, out);
+    if (s.elemBlock) Check(*s.elemBlock, at, out);
   }
 }
 
@@ -68,7 +68,7 @@ Result ValidateProvider(const Provider& provider) {
     }
     if (!r.read) out.Append(Fail("resource " + name + ": has no read handler"));
   }
-  for (const auto& [name, r] : provider.data_sources) {
+  for (const auto& [name, r] : provider.dataSources) {
     out.Append(ValidateSchemaMap(r.schema, "data source " + name));
     if (!r.read) out.Append(Fail("data source " + name + ": has no read handler"));
   }

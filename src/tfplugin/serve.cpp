@@ -50,9 +50,9 @@ std::optional<std::filesystem::path> MakeSocketDir() {
   return std::filesystem::path(pattern);
 }
 
-std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificate_base64) {
-  const char* client_cert = std::getenv("PLUGIN_CLIENT_CERT");
-  if (!client_cert || !*client_cert) {
+std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificateBase64) {
+  const char* clientCert = std::getenv("PLUGIN_CLIENT_CERT");
+  if (!clientCert || !*clientCert) {
     // The host switched its TLS off (it then sends no certificate).
     Log(LogLevel::Warn, "no client certificate from the host: serving without TLS");
     return grpc::InsecureServerCredentials();
@@ -62,11 +62,11 @@ std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificate_ba
     Log(LogLevel::Error, identity.error());
     return nullptr;
   }
-  certificate_base64 = identity->certificate_base64;
+  certificateBase64 = identity->certificateBase64;
   grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
   // Only the host that started us: its certificate is the one trusted root.
-  options.pem_root_certs = client_cert;
-  options.pem_key_cert_pairs.push_back({identity->private_key_pem, identity->certificate_pem});
+  options.pem_root_certs = clientCert;
+  options.pem_key_cert_pairs.push_back({identity->privateKeyPem, identity->certificatePem});
   return grpc::SslServerCredentials(options);
 }
 
@@ -91,11 +91,11 @@ void ForOneClient(grpc::ServerBuilder& builder) {
 // (a hung configure) returns, so the signal is taken as that stop at once.
 // The process keeps serving, as it does after the host's stop, so nothing
 // the host still asks for (the state of what was created) is lost.
-sigset_t SignalsTaken(bool interrupt_stops) {
+sigset_t SignalsTaken(bool interruptStops) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
-  if (interrupt_stops) sigaddset(&set, SIGINT);
+  if (interruptStops) sigaddset(&set, SIGINT);
   return set;
 }
 
@@ -149,7 +149,7 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     return 1;
   }
   auto shutdown = std::make_shared<StopSignal>();
-  internal::ProviderService provider_service(core);
+  internal::ProviderService providerService(core);
   internal::ControllerService controller(shutdown);
   internal::StdioService stdio(shutdown);
   internal::BrokerService broker;
@@ -160,32 +160,32 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     Log(LogLevel::Error, "cannot create a directory for the plugin's socket");
     return 1;
   }
-  const std::string socket_path = (*dir / "provider.sock").string();
+  const std::string socketPath = (*dir / "provider.sock").string();
   std::string certificate;
   auto credentials = options.debug ? grpc::InsecureServerCredentials() : Credentials(certificate);
   if (!credentials) return 1;
 
   grpc::ServerBuilder builder;
-  builder.AddListeningPort("unix:" + socket_path, credentials);
+  builder.AddListeningPort("unix:" + socketPath, credentials);
   builder.SetMaxReceiveMessageSize(INT_MAX);
   builder.SetMaxSendMessageSize(INT_MAX);
   ForOneClient(builder);
-  builder.RegisterService(&provider_service);
+  builder.RegisterService(&providerService);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);
   builder.RegisterService(&broker);
   builder.RegisterService(&health);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
-    Log(LogLevel::Error, "cannot start the gRPC server on " + socket_path);
+    Log(LogLevel::Error, "cannot start the gRPC server on " + socketPath);
     std::filesystem::remove_all(*dir);
     return 1;
   }
   WatchSignals(taken, shutdown, core);
   if (options.debug) {
-    internal::AnnounceDebugMode(options.addresses, socket_path);
+    internal::AnnounceDebugMode(options.addresses, socketPath);
   } else {
-    const std::string line = internal::HandshakeLine("unix", socket_path, certificate);
+    const std::string line = internal::HandshakeLine("unix", socketPath, certificate);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     // Standard output belongs to the handshake alone: anything written to it
@@ -200,7 +200,7 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   // open streams (stdio, broker) are then cancelled at once, since the
   // server's own graceful shutdown waits out its whole deadline even with
   // nothing left to finish.
-  if (!provider_service.WaitUntilIdle(kCallGrace)) {
+  if (!providerService.WaitUntilIdle(kCallGrace)) {
     // The server's shutdown would wait for a call that does not return;
     // the host kills us soon anyway, so leave now, tidily.
     Log(LogLevel::Warn, "provider calls still running at shutdown; exiting without them");

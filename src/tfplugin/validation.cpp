@@ -49,13 +49,13 @@ ValidateFunc IntAtLeast(int64_t min) {
   };
 }
 
-ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
-  return [valid = std::move(valid), ignore_case](const Value& value,
+ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignoreCase) {
+  return [valid = std::move(valid), ignoreCase](const Value& value,
                                                  const std::string& key) -> std::vector<std::string> {
     if (value.kind() != Value::Kind::String) return WrongType(key, "string");
     const std::string& got = value.AsString();
     for (const auto& candidate : valid) {
-      if (ignore_case ? EqualFoldAscii(candidate, got) : candidate == got) return {};
+      if (ignoreCase ? EqualFoldAscii(candidate, got) : candidate == got) return {};
     }
     return {"expected " + key + " to be one of " + BracketList(valid) + ", got " + got};
   };

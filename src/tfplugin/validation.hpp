@@ -21,7 +21,7 @@ ValidateFunc StringIsNotEmpty();
 // "expected %s to be at least (%d), got %d"
 ValidateFunc IntAtLeast(int64_t min);
 // "expected %s to be one of %v, got %s"; exact case unless ignore_case.
-ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case);
+ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignoreCase);
 // "expected length of %s to be in the range (%d - %d), got %s"
 ValidateFunc StringLenBetween(int64_t min, int64_t max);
 // Runs every validator and collects all their messages.

@@ -34,12 +34,12 @@ class ProviderConfigureTest : public ::testing::Test {
   // The provider block as the SDK hands it to configure, defaults applied;
   // a null token is one the block leaves out. The endpoints are ones nobody
   // listens on, so that a real exchange fails at once.
-  static std::unique_ptr<tfplugin::ResourceData> config(tfplugin::Value refresh_token,
-                                                        const std::string& console_url = "http://127.0.0.1:1") {
-    return tfplugin::test::NewProviderConfig(Provider(), {{"refresh_token", std::move(refresh_token)},
+  static std::unique_ptr<tfplugin::ResourceData> config(tfplugin::Value refreshToken,
+                                                        const std::string& consoleUrl = "http://127.0.0.1:1") {
+    return tfplugin::test::NewProviderConfig(Provider(), {{"refresh_token", std::move(refreshToken)},
                                                           {"org_id", "org-1"},
                                                           {"qel_url", "http://127.0.0.1:1"},
-                                                          {"dalo_url", console_url}});
+                                                          {"dalo_url", consoleUrl}});
   }
 
  private:

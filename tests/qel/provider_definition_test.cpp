@@ -22,18 +22,18 @@ void expectConsistentAttributes(const std::string& where, const SchemaMap& schem
     EXPECT_TRUE(s.required || s.optional || s.computed) << "no mode";
     EXPECT_FALSE(s.required && (s.optional || s.computed)) << "required excludes the other modes";
     if (s.computed && !s.optional) {
-      EXPECT_FALSE(s.default_value.has_value()) << "a computed-only attribute cannot have a default";
+      EXPECT_FALSE(s.defaultValue.has_value()) << "a computed-only attribute cannot have a default";
       EXPECT_FALSE(static_cast<bool>(s.validate)) << "a computed-only attribute is never configured";
-      EXPECT_FALSE(s.force_new);
+      EXPECT_FALSE(s.forceNew);
     }
-    if (s.default_value && s.required) ADD_FAILURE() << "a required attribute cannot have a fixed default";
-    if (s.elem_block) expectConsistentAttributes(where + "." + name, *s.elem_block);
+    if (s.defaultValue && s.required) ADD_FAILURE() << "a required attribute cannot have a fixed default";
+    if (s.elemBlock) expectConsistentAttributes(where + "." + name, *s.elemBlock);
   }
 }
 
 bool changesInPlace(const SchemaMap& schema) {
   for (const auto& [name, s] : schema) {
-    if ((s.required || s.optional) && !s.force_new) return true;
+    if ((s.required || s.optional) && !s.forceNew) return true;
   }
   return false;
 }
@@ -45,12 +45,12 @@ TEST(ProviderDefinitionTest, SchemasPassTheSdksOwnChecks) {
 
 TEST(ProviderDefinitionTest, RegistersTheResourcesAndDataSources) {
   const tfplugin::Provider p = Provider();
-  std::set<std::string> resources, data_sources;
+  std::set<std::string> resources, dataSources;
   for (const auto& [name, r] : p.resources) resources.insert(name);
-  for (const auto& [name, r] : p.data_sources) data_sources.insert(name);
+  for (const auto& [name, r] : p.dataSources) dataSources.insert(name);
 
   EXPECT_EQ(resources, (std::set<std::string>{"qel_sddc", "qel_public_ip", "qel_site_recovery", "qel_wabe_node"}));
-  EXPECT_EQ(data_sources, (std::set<std::string>{"qel_org", "qel_connected_accounts", "qel_customer_subnets"}));
+  EXPECT_EQ(dataSources, (std::set<std::string>{"qel_org", "qel_connected_accounts", "qel_customer_subnets"}));
   EXPECT_TRUE(static_cast<bool>(p.configure));
   expectConsistentAttributes("provider", p.schema);
 }
@@ -62,7 +62,7 @@ TEST(ProviderDefinitionTest, ResourcesHaveTheHandlersTheirSchemaNeeds) {
     EXPECT_TRUE(r.create && r.read && r.del);
     EXPECT_EQ(static_cast<bool>(r.update), changesInPlace(r.schema))
         << "an update handler belongs to exactly the resources with in-place changes";
-    EXPECT_TRUE(r.import_passthrough);
+    EXPECT_TRUE(r.importPassthrough);
     if (r.timeouts && !r.update) {
       EXPECT_FALSE(r.timeouts->update.has_value()) << "update timeout without update";
     }
@@ -70,14 +70,14 @@ TEST(ProviderDefinitionTest, ResourcesHaveTheHandlersTheirSchemaNeeds) {
 }
 
 TEST(ProviderDefinitionTest, DataSourcesOnlyRead) {
-  for (const auto& [name, d] : Provider().data_sources) {
+  for (const auto& [name, d] : Provider().dataSources) {
     SCOPED_TRACE(name);
     expectConsistentAttributes(name, d.schema);
     EXPECT_TRUE(static_cast<bool>(d.read));
-    EXPECT_FALSE(d.create || d.update || d.del || d.customize_diff);
+    EXPECT_FALSE(d.create || d.update || d.del || d.customizeDiff);
     EXPECT_FALSE(d.timeouts.has_value());
-    EXPECT_FALSE(d.import_passthrough);
-    for (const auto& [attr, s] : d.schema) EXPECT_FALSE(s.force_new) << attr;
+    EXPECT_FALSE(d.importPassthrough);
+    for (const auto& [attr, s] : d.schema) EXPECT_FALSE(s.forceNew) << attr;
   }
 }
 

@@ -8,9 +8,9 @@ namespace {
 
 struct DiffCase {
   const char* name;
-  tfplugin::Value host_instance_type;
-  tfplugin::Value storage_capacity;
-  const char* expected_error;  // nullptr: the plan passes
+  tfplugin::Value hostInstanceType;
+  tfplugin::Value storageCapacity;
+  const char* expectedError;  // nullptr: the plan passes
 };
 
 class SddcCustomizeDiffTest : public ::testing::TestWithParam<DiffCase> {};
@@ -19,16 +19,16 @@ TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
   const DiffCase& c = GetParam();
   const tfplugin::Resource sddc = resourceSddc();
   const auto diff = tfplugin::test::NewResourceDiff(
-      sddc, {}, {{"host_instance_type", c.host_instance_type}, {"storage_capacity", c.storage_capacity}});
+      sddc, {}, {{"host_instance_type", c.hostInstanceType}, {"storage_capacity", c.storageCapacity}});
   tfplugin::Context ctx;
 
-  const tfplugin::Result status = sddc.customize_diff(ctx, *diff, {});
+  const tfplugin::Result status = sddc.customizeDiff(ctx, *diff, {});
 
-  if (c.expected_error == nullptr) {
+  if (c.expectedError == nullptr) {
     EXPECT_TRUE(status) << status.Message();
   } else {
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.Message(), c.expected_error);
+    EXPECT_EQ(status.Message(), c.expectedError);
   }
 }
 

@@ -70,41 +70,41 @@ std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r
 class SiteRecoveryUpdateTest : public ::testing::Test {
  protected:
   void ScriptHappyPath() {
-    service.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    service.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
+    service_.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+    service_.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+    service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+    service_.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+    service_.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
   }
 
-  FakeDraasService service;
-  FakeClock fake;
-  tfplugin::Resource resource = resourceSiteRecovery(fake.Clock());
-  tfplugin::Context ctx;
+  FakeDraasService service_;
+  FakeClock fake_;
+  tfplugin::Resource resource_ = resourceSiteRecovery(fake_.Clock());
+  tfplugin::Context ctx_;
 };
 
 TEST_F(SiteRecoveryUpdateTest, DeactivatesPausesFifteenMinutesAndActivatesWithTheNewSuffix) {
   ScriptHappyPath();
-  auto d = SuffixChange(resource, "dr2");
+  auto d = SuffixChange(resource_, "dr2");
 
-  const auto status = resource.update(ctx, *d, service.Meta());
+  const auto status = resource_.update(ctx_, *d, service_.Meta());
 
   ASSERT_TRUE(status) << status.Message();
-  EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off",
+  EXPECT_EQ(service_.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off",
                                                         "POST " + kRecovery, "GET " + kTasks + "t-on",
                                                         "GET " + kRecovery}));
-  EXPECT_EQ(fake.Pauses(), (std::vector<std::chrono::milliseconds>{15min}));
-  EXPECT_EQ(service.Calls()[2].body, R"({"wabe_extension_key_suffix":"dr2"})");
+  EXPECT_EQ(fake_.Pauses(), (std::vector<std::chrono::milliseconds>{15min}));
+  EXPECT_EQ(service_.Calls()[2].body, R"({"wabe_extension_key_suffix":"dr2"})");
   EXPECT_EQ(d->Id(), "sddc-1");
   EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-dr2.local"));
 }
 
 TEST_F(SiteRecoveryUpdateTest, UnchangedSuffixSendsNothing) {
-  auto d = SuffixChange(resource, "old");
-  const auto status = resource.update(ctx, *d, service.Meta());
+  auto d = SuffixChange(resource_, "old");
+  const auto status = resource_.update(ctx_, *d, service_.Meta());
   ASSERT_TRUE(status) << status.Message();
-  EXPECT_TRUE(service.Calls().empty());
-  EXPECT_TRUE(fake.Pauses().empty());
+  EXPECT_TRUE(service_.Calls().empty());
+  EXPECT_TRUE(fake_.Pauses().empty());
 }
 
 TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
@@ -155,7 +155,7 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
     for (const auto& [route, replies] : c.overrides) svc.On(route, replies);
     auto d = SuffixChange(r, "dr2");
 
-    const auto status = r.update(ctx, *d, svc.Meta());
+    const auto status = r.update(ctx_, *d, svc.Meta());
 
     EXPECT_FALSE(status) << c.name;
     EXPECT_EQ(status.Message(), c.message) << c.name;
@@ -198,22 +198,22 @@ TEST(SiteRecoveryPauseTest, StopDuringThePauseEndsTheUpdateAtOnce) {
 
 class SiteRecoveryCreateTest : public ::testing::Test {
  protected:
-  FakeDraasService service;
-  FakeClock fake;
-  tfplugin::Resource resource = resourceSiteRecovery(fake.Clock());
-  tfplugin::Context ctx;
+  FakeDraasService service_;
+  FakeClock fake_;
+  tfplugin::Resource resource_ = resourceSiteRecovery(fake_.Clock());
+  tfplugin::Context ctx_;
 };
 
 TEST_F(SiteRecoveryCreateTest, SendsTheEmptySuffixAndReadsBothMaps) {
-  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-  service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "IN_PROGRESS")}, {200, TaskJson("t-on", "FINISHED")}});
-  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+  service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service_.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "IN_PROGRESS")}, {200, TaskJson("t-on", "FINISHED")}});
+  service_.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
+  auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
 
-  const auto status = resource.create(ctx, *d, service.Meta());
+  const auto status = resource_.create(ctx_, *d, service_.Meta());
 
   ASSERT_TRUE(status) << status.Message();
-  EXPECT_EQ(service.Calls()[0].body, R"({"wabe_extension_key_suffix":""})");
+  EXPECT_EQ(service_.Calls()[0].body, R"({"wabe_extension_key_suffix":""})");
   EXPECT_EQ(d->Id(), "sddc-1");
   const auto state = tfplugin::test::StateOf(*d);
   EXPECT_EQ(state.Get("site_recovery_state"), tfplugin::Value("ACTIVATED"));
@@ -223,19 +223,19 @@ TEST_F(SiteRecoveryCreateTest, SendsTheEmptySuffixAndReadsBothMaps) {
   EXPECT_EQ(state.Get("wabe_node").Get("id"), tfplugin::Value("w-1"));
   EXPECT_EQ(state.Get("jpq_node").Get("hostname"), tfplugin::Value("jpq-1.local"));
   EXPECT_EQ(state.Get("jpq_node").Get("vm_moref_id"), tfplugin::Value("vm-1"));
-  EXPECT_EQ(fake.Pauses(), (std::vector<std::chrono::milliseconds>{500ms}));
+  EXPECT_EQ(fake_.Pauses(), (std::vector<std::chrono::milliseconds>{500ms}));
 }
 
 TEST_F(SiteRecoveryCreateTest, RenewsTheTokenOnUnauthenticatedAndPollsWithTheNewOne) {
-  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-  service.On("GET " + kTasks + "t-on", {testing::kUnauthenticated, {200, TaskJson("t-on", "FINISHED")}});
-  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
+  service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service_.On("GET " + kTasks + "t-on", {testing::kUnauthenticated, {200, TaskJson("t-on", "FINISHED")}});
+  service_.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+  auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
 
-  const auto status = resource.create(ctx, *d, service.Meta());
+  const auto status = resource_.create(ctx_, *d, service_.Meta());
 
   ASSERT_TRUE(status) << status.Message();
-  const auto calls = service.Calls();
+  const auto calls = service_.Calls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].token, "token-1");
   EXPECT_EQ(calls[1].token, "token-1");
@@ -245,16 +245,16 @@ TEST_F(SiteRecoveryCreateTest, RenewsTheTokenOnUnauthenticatedAndPollsWithTheNew
 }
 
 TEST_F(SiteRecoveryCreateTest, AFailedRenewalEndsTheWait) {
-  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-  service.On("GET " + kTasks + "t-on", {testing::kUnauthenticated});
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
-  const auto meta = service.Meta();
-  service.RefuseTokens();
+  service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service_.On("GET " + kTasks + "t-on", {testing::kUnauthenticated});
+  auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
+  const auto meta = service_.Meta();
+  service_.RefuseTokens();
 
-  const auto status = resource.create(ctx, *d, meta);
+  const auto status = resource_.create(ctx_, *d, meta);
 
   EXPECT_TRUE(status.Message().starts_with("Error authenticating in DALO: ")) << status.Message();
-  EXPECT_EQ(service.Calls().size(), 2u) << "no poll after the failed renewal";
+  EXPECT_EQ(service_.Calls().size(), 2u) << "no poll after the failed renewal";
   EXPECT_EQ(d->Id(), "sddc-1");
 }
 
@@ -280,23 +280,23 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
     FakeDraasService svc;
     svc.On("POST " + kRecovery, {c.post});
     svc.On("GET " + kTasks + "t-on", {c.poll});
-    auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}});
-    const auto status = resource.create(ctx, *d, svc.Meta());
+    auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
+    const auto status = resource_.create(ctx_, *d, svc.Meta());
     EXPECT_EQ(status.Message(), c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
   }
 }
 
 TEST_F(SiteRecoveryCreateTest, TaskWithoutStatusIsStillInProgressUntilTheTimeout) {
-  service.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-  service.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "")}});
+  service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  service_.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "")}});
   auto d = tfplugin::test::NewResourceData(
-      resource, {}, {{"sddc_id", "sddc-1"}, {"timeouts", tfplugin::Value::Object({{"create", "1m"}})}});
+      resource_, {}, {{"sddc_id", "sddc-1"}, {"timeouts", tfplugin::Value::Object({{"create", "1m"}})}});
 
-  const auto status = resource.create(ctx, *d, service.Meta());
+  const auto status = resource_.create(ctx_, *d, service_.Meta());
 
   EXPECT_EQ(status.Message(), "Expected instance to be created but was in state ");
-  EXPECT_GT(service.Calls().size(), 3u);
+  EXPECT_GT(service_.Calls().size(), 3u);
 }
 
 TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {

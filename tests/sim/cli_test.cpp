@@ -26,22 +26,22 @@ TEST(CommandLine, ReadsEveryFlag) {
   ASSERT_TRUE(o.has_value()) << o.error();
   EXPECT_EQ(o->host, "0.0.0.0");
   EXPECT_EQ(o->port, 0);
-  EXPECT_EQ(o->port_file, "p");
-  EXPECT_EQ(o->state_file, "s.json");
-  EXPECT_EQ(o->seed_file, "seed.json");
-  EXPECT_EQ(o->seed_overrides.extra_refresh_tokens, (std::vector<std::string>{"t1", "t2"}));
-  EXPECT_EQ(o->seed_overrides.org_id, "org");
-  EXPECT_DOUBLE_EQ(o->task_seconds, 0.5);
-  EXPECT_EQ(o->faults.latency_ms, 20);
-  EXPECT_DOUBLE_EQ(o->faults.token_ttl_seconds, 30);
-  EXPECT_EQ(o->faults.token_max_calls, 4);
-  EXPECT_EQ(o->faults.fail_tasks, 2);
-  EXPECT_EQ(o->faults.fail_task_types, std::vector<std::string>{"HOST-ADD"});
-  ASSERT_EQ(o->faults.request_faults.size(), 1u);
-  EXPECT_EQ(o->faults.request_faults[0].remaining, 2);
+  EXPECT_EQ(o->portFile, "p");
+  EXPECT_EQ(o->stateFile, "s.json");
+  EXPECT_EQ(o->seedFile, "seed.json");
+  EXPECT_EQ(o->seedOverrides.extraRefreshTokens, (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(o->seedOverrides.orgId, "org");
+  EXPECT_DOUBLE_EQ(o->taskSeconds, 0.5);
+  EXPECT_EQ(o->faults.latencyMs, 20);
+  EXPECT_DOUBLE_EQ(o->faults.tokenTtlSeconds, 30);
+  EXPECT_EQ(o->faults.tokenMaxCalls, 4);
+  EXPECT_EQ(o->faults.failTasks, 2);
+  EXPECT_EQ(o->faults.failTaskTypes, std::vector<std::string>{"HOST-ADD"});
+  ASSERT_EQ(o->faults.requestFaults.size(), 1u);
+  EXPECT_EQ(o->faults.requestFaults[0].remaining, 2);
   EXPECT_TRUE(o->tls);
-  EXPECT_EQ(o->cert_out, "c.pem");
-  EXPECT_EQ(o->request_log, "log.jsonl");
+  EXPECT_EQ(o->certOut, "c.pem");
+  EXPECT_EQ(o->requestLog, "log.jsonl");
 }
 
 TEST(CommandLine, DefaultsSuitTheQuickstart) {
@@ -50,7 +50,7 @@ TEST(CommandLine, DefaultsSuitTheQuickstart) {
   EXPECT_EQ(o->host, "127.0.0.1");
   EXPECT_EQ(o->port, 8990);
   EXPECT_FALSE(o->tls);
-  EXPECT_DOUBLE_EQ(o->task_seconds, 5);
+  EXPECT_DOUBLE_EQ(o->taskSeconds, 5);
 }
 
 TEST(CommandLine, BadFlagsAreRefusedWithAReason) {
@@ -146,9 +146,9 @@ class Process {
 };
 
 // Waits for the port file a starting simulator writes.
-int wait_for_port(const std::string& port_file) {
+int wait_for_port(const std::string& portFile) {
   for (int i = 0; i < 500; ++i) {
-    std::string text = Process::read(port_file);
+    std::string text = Process::read(portFile);
     if (!text.empty() && text.back() == '\n') return std::stoi(text);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -11,7 +11,7 @@ class FaultInjection : public SimFixture {};
 
 TEST_F(FaultInjection, TokensExpireAfterTheirTimeToLive) {
   Faults f;
-  f.token_ttl_seconds = 100;
+  f.tokenTtlSeconds = 100;
   start(options([&](ServerOptions& o) { o.faults = f; }));
   EXPECT_EQ(get(org_path()).status, 200);
   advance_clock(101);
@@ -51,7 +51,7 @@ TEST_F(FaultInjection, MatchingRequestsAnswerTheInjectedStatusSoManyTimes) {
 
 TEST_F(FaultInjection, InjectedFailuresReachTheTokenEndpointToo) {
   Faults f;
-  f.request_faults.push_back(*parse_request_fault("/dalo/*=500"));
+  f.requestFaults.push_back(*parse_request_fault("/dalo/*=500"));
   start(options([&](ServerOptions& o) { o.faults = f; }));
   httplib::Client client(server_->base_url());
   auto res = client.Post("/dalo/gateway/am/api/auth/api-tokens/authorize", "refresh_token=qel-sim-refresh-token",
@@ -84,7 +84,7 @@ TEST_F(FaultInjection, ChosenTasksEndFailedAndUndoTheirWork) {
 
 TEST_F(FaultInjection, FailedProvisioningLeavesAFailedSddc) {
   Faults f;
-  f.fail_tasks = 1;
+  f.failTasks = 1;
   start(options([&](ServerOptions& o) { o.faults = f; }));
   Reply created = post(org_path("/sddcs"), sddc_config("broken", 1));
   EXPECT_EQ(get(org_path("/tasks/" + created.body["id"].get<std::string>())).body["status"], "FAILED");

@@ -25,7 +25,7 @@ std::string nested_objects(size_t depth) {
 
 class HostileInput : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.request_log = dir_.path("requests.jsonl"); })); }
+  void SetUp() override { start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); })); }
 
   void expect_still_serving() {
     EXPECT_EQ(admin("GET", "/_sim/health").status, 200);
@@ -48,7 +48,7 @@ class HostileInput : public SimFixture {
 
 TEST_F(HostileInput, BodiesNestedTooDeepAreRefused) {
   std::string sddc = create_ready_sddc();
-  const std::string deep_message = "The request body nests objects and arrays deeper than 64 levels.";
+  const std::string deepMessage = "The request body nests objects and arrays deeper than 64 levels.";
   struct Case {
     const char* what;
     std::string method;
@@ -64,16 +64,16 @@ TEST_F(HostileInput, BodiesNestedTooDeepAreRefused) {
   for (const auto& c : cases) {
     Reply r = call_text(c.method, c.path, c.body);
     EXPECT_EQ(r.status, 400) << c.what;
-    EXPECT_EQ(r.body["error_messages"][0], deep_message) << c.what;
+    EXPECT_EQ(r.body["error_messages"][0], deepMessage) << c.what;
   }
   // At the limit the body is read; here it fails for its shape only.
-  Reply at_limit = call_text("PATCH", org_path("/sddcs/" + sddc), nested_objects(kMaxJsonNesting));
-  EXPECT_EQ(at_limit.status, 400);
-  EXPECT_NE(at_limit.body["error_messages"][0], deep_message);
+  Reply atLimit = call_text("PATCH", org_path("/sddcs/" + sddc), nested_objects(kMaxJsonNesting));
+  EXPECT_EQ(atLimit.status, 400);
+  EXPECT_NE(atLimit.body["error_messages"][0], deepMessage);
   // The log keeps a deep body as text.
-  bool logged_as_text = false;
-  for (const auto& entry : log_entries()) logged_as_text = logged_as_text || entry["body"] == nested_arrays(100000);
-  EXPECT_TRUE(logged_as_text);
+  bool loggedAsText = false;
+  for (const auto& entry : log_entries()) loggedAsText = loggedAsText || entry["body"] == nested_arrays(100000);
+  EXPECT_TRUE(loggedAsText);
   expect_still_serving();
 }
 
@@ -83,7 +83,7 @@ TEST_F(HostileInput, BytesThatAreNotUtf8AreRefusedOrLoggedReplaced) {
     std::string method;
     std::string path;
     std::string body;
-    std::string content_type;
+    std::string contentType;
     httplib::Headers headers;
     int status;
   } cases[] = {
@@ -92,22 +92,22 @@ TEST_F(HostileInput, BytesThatAreNotUtf8AreRefusedOrLoggedReplaced) {
       {"a query value", "GET", org_path("/account-link/compatible-subnets?region=%ED%A0%80"), "", "", {}, 400},
       {"an admin path", "GET", "/_sim/%FF", "", "", {}, 400},
       {"a text body", "POST", org_path("/sddcs"), "\xff\xfe not json", "text/plain", {}, 400},
-      {"a form field", "POST", token_path, "refresh_token=nope&note=\xff", "application/x-www-form-urlencoded", {}, 400},
+      {"a form field", "POST", kTokenPath, "refresh_token=nope&note=\xff", "application/x-www-form-urlencoded", {}, 400},
       {"a header", "GET", org_path(), "", "", {{"X-Note", "caf\xe9"}}, 200},
   };
   for (const auto& c : cases) {
-    Reply r = call_text(c.method, c.path, c.body, c.content_type, "<fixture>", c.headers);
+    Reply r = call_text(c.method, c.path, c.body, c.contentType, "<fixture>", c.headers);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_TRUE(r.body.is_object()) << c.what << ": the reply is JSON";
   }
   auto log = log_entries();
-  bool replaced_header = false, replaced_body = false;
+  bool replacedHeader = false, replacedBody = false;
   for (const auto& entry : log) {
-    replaced_header = replaced_header || entry["headers"].value("x-note", "") == "caf\xef\xbf\xbd";
-    replaced_body = replaced_body || entry["body"] == "\xef\xbf\xbd\xef\xbf\xbd not json";
+    replacedHeader = replacedHeader || entry["headers"].value("x-note", "") == "caf\xef\xbf\xbd";
+    replacedBody = replacedBody || entry["body"] == "\xef\xbf\xbd\xef\xbf\xbd not json";
   }
-  EXPECT_TRUE(replaced_header) << "the header is logged with U+FFFD";
-  EXPECT_TRUE(replaced_body) << "the body is logged with U+FFFD";
+  EXPECT_TRUE(replacedHeader) << "the header is logged with U+FFFD";
+  EXPECT_TRUE(replacedBody) << "the body is logged with U+FFFD";
   expect_still_serving();
 }
 
@@ -147,7 +147,7 @@ TEST_F(HostileInput, AdminSettingsOutOfRangeAreRefusedAndChangeNothing) {
 }
 
 TEST_F(HostileInput, TheClockMovesAtMostAHundredYearsAhead) {
-  start(options([](ServerOptions& o) { o.task_seconds = 5; }));
+  start(options([](ServerOptions& o) { o.taskSeconds = 5; }));
   EXPECT_EQ(admin("POST", "/_sim/faults", {{"latency_ms", 3600000}, {"token_ttl_seconds", 1e9}}).status, 200)
       << "the bounds themselves are accepted";
   ASSERT_EQ(admin("DELETE", "/_sim/faults").status, 200);

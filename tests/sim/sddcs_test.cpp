@@ -149,7 +149,7 @@ TEST_F(Sddcs, UnknownSddcIsNotFoundExceptForDeleteWhichIsInvalid) {
 }
 
 TEST_F(Sddcs, DeletingDuringProvisioningCancelsIt) {
-  start(options([&](ServerOptions& o) { o.task_seconds = 60; }));
+  start(options([&](ServerOptions& o) { o.taskSeconds = 60; }));
   Reply created = post(org_path("/sddcs"), sddc_config("slow", 1));
   std::string id = created.body["resource_id"];
   ASSERT_EQ(del(org_path("/sddcs/" + id)).status, 200);

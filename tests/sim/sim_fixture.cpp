@@ -41,24 +41,24 @@ Reply SimFixture::call(const std::string& method, const std::string& path, const
 }
 
 Reply SimFixture::call_text(const std::string& method, const std::string& path, const std::string& text,
-                            const std::string& content_type, const std::string& token,
-                            const httplib::Headers& extra_headers) {
+                            const std::string& contentType, const std::string& token,
+                            const httplib::Headers& extraHeaders) {
   if (token == "<fixture>" && token_.empty()) token_ = access_token();
   httplib::Client client(server_->base_url());
-  httplib::Headers headers = extra_headers;
+  httplib::Headers headers = extraHeaders;
   std::string t = token == "<fixture>" ? token_ : token;
   if (!t.empty()) headers.emplace("dalo-auth-token", t);
   httplib::Result res{nullptr, httplib::Error::Unknown};
   if (method == "GET")
     res = client.Get(path, headers);
   else if (method == "POST")
-    res = client.Post(path, headers, text, content_type.c_str());
+    res = client.Post(path, headers, text, contentType.c_str());
   else if (method == "PUT")
-    res = client.Put(path, headers, text, content_type.c_str());
+    res = client.Put(path, headers, text, contentType.c_str());
   else if (method == "PATCH")
-    res = client.Patch(path, headers, text, content_type.c_str());
+    res = client.Patch(path, headers, text, contentType.c_str());
   else if (method == "DELETE")
-    res = client.Delete(path, headers, text, content_type.c_str());
+    res = client.Delete(path, headers, text, contentType.c_str());
   Reply reply;
   if (!res) {
     ADD_FAILURE() << method << " " << path << " failed: " << httplib::to_string(res.error());

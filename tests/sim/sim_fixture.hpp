@@ -67,8 +67,8 @@ class SimFixture : public ::testing::Test {
              const std::string& token = "<fixture>");
   // A request whose body is any text, with extra headers.
   Reply call_text(const std::string& method, const std::string& path, const std::string& text,
-                  const std::string& content_type = "application/json", const std::string& token = "<fixture>",
-                  const httplib::Headers& extra_headers = {});
+                  const std::string& contentType = "application/json", const std::string& token = "<fixture>",
+                  const httplib::Headers& extraHeaders = {});
   Reply get(const std::string& path) { return call("GET", path); }
   Reply post(const std::string& path, const json& body = nullptr) { return call("POST", path, body); }
   Reply put(const std::string& path, const json& body) { return call("PUT", path, body); }

@@ -12,7 +12,7 @@ class SavedState : public SimFixture {};
 TEST_F(SavedState, ARestartedSimulatorCarriesOn) {
   TempDir dir;
   std::string file = dir.path("state.json");
-  start(options([&](ServerOptions& o) { o.state_file = file; o.task_seconds = 60; }));
+  start(options([&](ServerOptions& o) { o.stateFile = file; o.taskSeconds = 60; }));
   std::string ready = post(org_path("/sddcs"), sddc_config("ready", 2)).body["resource_id"];
   advance_clock(60);
   std::string deploying = post(org_path("/sddcs"), sddc_config("deploying", 1)).body["resource_id"];
@@ -20,7 +20,7 @@ TEST_F(SavedState, ARestartedSimulatorCarriesOn) {
   std::string ips = proxy.substr(server_->base_url().size());
   ips.erase(ips.find("/sks-grixt-manager")) += "/cloud-service/api/v1/infra/public-ips";
   std::string address = put(ips + "/ip-1", {{"display_name", "kept"}}).body["ip"];
-  std::string old_token = token_;
+  std::string oldToken = token_;
   ASSERT_TRUE(server_->save_state().has_value());
   server_.reset();
 
@@ -28,9 +28,9 @@ TEST_F(SavedState, ARestartedSimulatorCarriesOn) {
   ASSERT_TRUE(j.has_value()) << j.error();
   auto restored = state_from_json(*j, wall_clock_now());
   ASSERT_TRUE(restored.has_value()) << restored.error();
-  start(options([&](ServerOptions& o) { o.state_file = file; o.task_seconds = 60; }), std::move(*restored));
+  start(options([&](ServerOptions& o) { o.stateFile = file; o.taskSeconds = 60; }), std::move(*restored));
 
-  EXPECT_EQ(call("GET", org_path(), nullptr, old_token).status, 401) << "access tokens do not survive a restart";
+  EXPECT_EQ(call("GET", org_path(), nullptr, oldToken).status, 401) << "access tokens do not survive a restart";
   EXPECT_EQ(get(org_path("/sddcs/" + ready)).body["sddc_state"], "READY");
   EXPECT_EQ(get(org_path("/sddcs/" + deploying)).body["sddc_state"], "DEPLOYING");
   EXPECT_EQ(get(ips + "/ip-1").body["ip"], address);
@@ -42,7 +42,7 @@ TEST_F(SavedState, AdminSaveWritesTheFileOwnerOnly) {
   TempDir dir;
   std::string file = dir.path("state.json");
   EXPECT_EQ(admin("POST", "/_sim/state/save").status, 400) << "no state file given";
-  start(options([&](ServerOptions& o) { o.state_file = file; }));
+  start(options([&](ServerOptions& o) { o.stateFile = file; }));
   ASSERT_EQ(admin("POST", "/_sim/state/save").status, 200);
   auto perms = std::filesystem::status(file).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::group_all, std::filesystem::perms::none);

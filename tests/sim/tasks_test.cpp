@@ -8,19 +8,19 @@ namespace {
 
 class Tasks : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.task_seconds = 60; })); }
+  void SetUp() override { start(options([&](ServerOptions& o) { o.taskSeconds = 60; })); }
   json task(const std::string& id) { return get(org_path("/tasks/" + id)).body; }
 };
 
 TEST_F(Tasks, MoveFromStartedThroughInProgressToFinishedAndApplyTheirEffectAtTheEnd) {
   Reply created = post(org_path("/sddcs"), sddc_config("timed", 2));
-  std::string task_id = created.body["id"];
+  std::string taskId = created.body["id"];
   std::string sddc = created.body["resource_id"];
-  EXPECT_EQ(task(task_id)["status"], "STARTED");
+  EXPECT_EQ(task(taskId)["status"], "STARTED");
   EXPECT_EQ(get(org_path("/sddcs/" + sddc)).body["sddc_state"], "DEPLOYING");
 
   advance_clock(30);
-  json half = task(task_id);
+  json half = task(taskId);
   EXPECT_EQ(half["status"], "IN_PROGRESS");
   EXPECT_EQ(half["progress_percent"], 50);
   EXPECT_EQ(half["estimated_remaining_minutes"], 1);
@@ -30,7 +30,7 @@ TEST_F(Tasks, MoveFromStartedThroughInProgressToFinishedAndApplyTheirEffectAtThe
   advance_clock(31);
   // The effect applies whether or not anyone reads the task.
   EXPECT_EQ(get(org_path("/sddcs/" + sddc)).body["sddc_state"], "READY");
-  json done = task(task_id);
+  json done = task(taskId);
   EXPECT_EQ(done["status"], "FINISHED");
   EXPECT_EQ(done["progress_percent"], 100);
   EXPECT_TRUE(done.contains("end_time"));
@@ -38,13 +38,13 @@ TEST_F(Tasks, MoveFromStartedThroughInProgressToFinishedAndApplyTheirEffectAtThe
 
 TEST_F(Tasks, CancelEndsARunningTaskAndUndoesItsWork) {
   Reply created = post(org_path("/sddcs"), sddc_config("canceled", 1));
-  std::string task_id = created.body["id"];
-  Reply canceled = post(org_path("/tasks/" + task_id + "?action=cancel"));
+  std::string taskId = created.body["id"];
+  Reply canceled = post(org_path("/tasks/" + taskId + "?action=cancel"));
   ASSERT_EQ(canceled.status, 200);
   EXPECT_EQ(canceled.body["status"], "CANCELED");
   EXPECT_EQ(get(org_path("/sddcs/" + created.body["resource_id"].get<std::string>())).body["sddc_state"], "FAILED");
-  EXPECT_EQ(post(org_path("/tasks/" + task_id + "?action=cancel")).status, 400) << "already ended";
-  EXPECT_EQ(post(org_path("/tasks/" + task_id + "?action=rewind")).status, 400);
+  EXPECT_EQ(post(org_path("/tasks/" + taskId + "?action=cancel")).status, 400) << "already ended";
+  EXPECT_EQ(post(org_path("/tasks/" + taskId + "?action=rewind")).status, 400);
 }
 
 TEST_F(Tasks, HostChangesWaitForTheSddcAndForEachOther) {
@@ -94,11 +94,11 @@ TEST(TaskFilter, Parses) {
 TEST_F(Tasks, DisasterRecoveryTasksAreNotCoreTasks) {
   start();
   std::string sddc = create_ready_sddc();
-  std::string dr_task = post(draas_path("/sddcs/" + sddc + "/site-recovery"), nullptr).body["id"];
-  EXPECT_EQ(get(org_path("/tasks/" + dr_task)).status, 404);
-  EXPECT_EQ(get(draas_path("/tasks/" + dr_task)).status, 200);
-  std::string core_task = post(org_path("/sddcs"), sddc_config("x", 1)).body["id"];
-  EXPECT_EQ(get(draas_path("/tasks/" + core_task)).status, 404);
+  std::string drTask = post(draas_path("/sddcs/" + sddc + "/site-recovery"), nullptr).body["id"];
+  EXPECT_EQ(get(org_path("/tasks/" + drTask)).status, 404);
+  EXPECT_EQ(get(draas_path("/tasks/" + drTask)).status, 200);
+  std::string coreTask = post(org_path("/sddcs"), sddc_config("x", 1)).body["id"];
+  EXPECT_EQ(get(draas_path("/tasks/" + coreTask)).status, 404);
 }
 
 }  // namespace

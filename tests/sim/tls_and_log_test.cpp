@@ -14,7 +14,7 @@ class Tls : public SimFixture {
 TEST_F(Tls, ClientsThatTrustTheWrittenCertificateConnect) {
   TempDir dir;
   std::string cert = dir.path("cert.pem");
-  start(options([&](ServerOptions& o) { o.tls = true; o.cert_out = cert; }));
+  start(options([&](ServerOptions& o) { o.tls = true; o.certOut = cert; }));
   ASSERT_TRUE(server_->base_url().starts_with("https://127.0.0.1:"));
 
   httplib::SSLClient trusting("127.0.0.1", server_->port());
@@ -24,10 +24,10 @@ TEST_F(Tls, ClientsThatTrustTheWrittenCertificateConnect) {
   ASSERT_TRUE(ok) << httplib::to_string(ok.error());
   EXPECT_EQ(ok->status, 200);
 
-  httplib::SSLClient by_name("localhost", server_->port());
-  by_name.set_ca_cert_path(cert.c_str());
-  by_name.enable_server_certificate_verification(true);
-  EXPECT_TRUE(by_name.Get("/_sim/health"));
+  httplib::SSLClient byName("localhost", server_->port());
+  byName.set_ca_cert_path(cert.c_str());
+  byName.enable_server_certificate_verification(true);
+  EXPECT_TRUE(byName.Get("/_sim/health"));
 
   httplib::SSLClient untrusting("127.0.0.1", server_->port());
   untrusting.set_ca_cert_path(dir.path("none.pem").c_str());
@@ -37,7 +37,7 @@ TEST_F(Tls, ClientsThatTrustTheWrittenCertificateConnect) {
 
 class RequestLogging : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.request_log = dir_.path("requests.jsonl"); })); }
+  void SetUp() override { start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); })); }
 
   std::vector<json> entries() {
     std::ifstream in(dir_.path("requests.jsonl"));

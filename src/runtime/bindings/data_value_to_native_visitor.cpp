@@ -160,7 +160,7 @@ ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
       if (auto v = data::As<data::StringValue>(value_)) {
         // Unknown texts are kept: the enumeration does not check membership.
         if (target_.Type().kind == NativeKind::Enumeration) {
-          target_.Type().assign_text(target_.Address(), v->Value());
+          target_.Type().assignText(target_.Address(), v->Value());
           return {};
         }
         return Store<std::string>(target_, kind, v->Value());
@@ -318,7 +318,7 @@ ErrorList DataValueToNativeVisitor::VisitList(const ListType& type) {
   if (sequence.kind != NativeKind::Sequence) return {errors::InvalidType(type.Kind())};
   sequence.resize(target_.Address(), list->Size());
   for (std::size_t i = 0; i < list->Size(); ++i) {
-    NativeSlot slot(sequence.content(), sequence.at_mut(target_.Address(), i));
+    NativeSlot slot(sequence.content(), sequence.atMut(target_.Address(), i));
     ErrorList elementErrors = Nested(list->Get(i), *type.ElementType(), slot, false);
     if (!elementErrors.empty()) return errors::Wrap(std::move(elementErrors), errors::ListEntryInvalid(i));
   }

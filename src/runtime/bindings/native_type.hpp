@@ -150,7 +150,7 @@ struct NativeType {
   std::size_t (*size)(const void*) = nullptr;
   const void* (*at)(const void*, std::size_t) = nullptr;
   void (*resize)(void*, std::size_t) = nullptr;
-  void* (*at_mut)(void*, std::size_t) = nullptr;
+  void* (*atMut)(void*, std::size_t) = nullptr;
 
   // Set and Map: walk entries in the container's order (a set passes an
   // absent value); insert moves the key in and returns the map entry's
@@ -163,7 +163,7 @@ struct NativeType {
 
   // Enumeration: the text form and creation from a text.
   std::string_view (*text)(const void*) = nullptr;
-  void (*assign_text)(void*, std::string_view) = nullptr;
+  void (*assignText)(void*, std::string_view) = nullptr;
 
   bool IsNullable() const { return kind == NativeKind::Holder; }
 

@@ -142,7 +142,7 @@ NativeType MakeSequence() {
     v.clear();
     v.resize(n);
   };
-  t.at_mut = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+  t.atMut = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
   return t;
 }
 
@@ -234,7 +234,7 @@ template <class T>
 NativeType MakeEnumeration() {
   NativeType t = Base<T, NativeKind::Enumeration>();
   t.text = [](const void* p) -> std::string_view { return static_cast<const T*>(p)->Text(); };
-  t.assign_text = [](void* p, std::string_view text) { *static_cast<T*>(p) = T(std::string(text)); };
+  t.assignText = [](void* p, std::string_view text) { *static_cast<T*>(p) = T(std::string(text)); };
   return t;
 }
 

@@ -21,16 +21,16 @@ void SortByName(Block& block) {
 // default is optional to it (the SDK reports it missing itself).
 Attribute FromDeclaration(const std::string& name, const Schema& decl, BlockRole role) {
   Attribute a{.name = name, .decl = decl};
-  const bool has_default = a.HasDefault();
-  a.required = decl.required && !has_default;
-  a.optional = decl.optional || (decl.required && has_default);
-  a.computed = decl.computed || (has_default && role != BlockRole::Provider);
-  if (decl.elem_block) {
-    const bool computed_only = decl.computed && !decl.required && !decl.optional;
-    a.nesting = computed_only ? Nesting::None : Nesting::List;
+  const bool hasDefault = a.HasDefault();
+  a.required = decl.required && !hasDefault;
+  a.optional = decl.optional || (decl.required && hasDefault);
+  a.computed = decl.computed || (hasDefault && role != BlockRole::Provider);
+  if (decl.elemBlock) {
+    const bool computedOnly = decl.computed && !decl.required && !decl.optional;
+    a.nesting = computedOnly ? Nesting::None : Nesting::List;
     // Blocks have no modes of their own to the host.
     if (a.nesting == Nesting::List) a.required = a.optional = a.computed = false;
-    a.block = NestedBlock(*decl.elem_block, role);
+    a.block = NestedBlock(*decl.elemBlock, role);
   }
   return a;
 }
@@ -89,15 +89,15 @@ const Attribute* Block::Find(std::string_view name) const {
 std::shared_ptr<const Block> BuildBlock(const SchemaMap& schema, BlockRole role,
                                         const std::optional<ResourceTimeouts>& timeouts) {
   auto block = std::make_shared<Block>();
-  const bool has_id = role != BlockRole::Provider;
-  const bool has_timeouts = role == BlockRole::Resource && timeouts.has_value();
+  const bool hasId = role != BlockRole::Provider;
+  const bool hasTimeouts = role == BlockRole::Resource && timeouts.has_value();
   for (const auto& [name, decl] : schema) {
-    if (has_id && name == kIdAttribute) continue;
-    if (has_timeouts && name == kTimeoutsBlock) continue;
+    if (hasId && name == kIdAttribute) continue;
+    if (hasTimeouts && name == kTimeoutsBlock) continue;
     block->attributes.push_back(FromDeclaration(name, decl, role));
   }
-  if (has_id) block->attributes.push_back(IdAttribute(schema, role));
-  if (has_timeouts) block->attributes.push_back(TimeoutsBlock(*timeouts));
+  if (hasId) block->attributes.push_back(IdAttribute(schema, role));
+  if (hasTimeouts) block->attributes.push_back(TimeoutsBlock(*timeouts));
   SortByName(*block);
   return block;
 }

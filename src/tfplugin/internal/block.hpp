@@ -38,7 +38,7 @@ struct Attribute {
 
   bool IsBlock() const { return nesting != Nesting::None; }
   bool HoldsObjects() const { return block != nullptr; }
-  bool HasDefault() const { return decl.default_value.has_value() || !decl.default_env.empty(); }
+  bool HasDefault() const { return decl.defaultValue.has_value() || !decl.defaultEnv.empty(); }
 };
 
 struct Block {

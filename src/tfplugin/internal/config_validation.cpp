@@ -36,7 +36,7 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
     if (!attr.HasDefault()) return;
     auto fallback = DefaultFor(attr, env);
     if (!fallback) {
-      diags.push_back(Diagnostic{.summary = fallback.error(), .attribute_path = path});
+      diags.push_back(Diagnostic{.summary = fallback.error(), .attributePath = path});
     } else if (!*fallback && attr.decl.required) {
       diags.push_back(MissingRequired(path));
     }
@@ -44,7 +44,7 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
   }
   if (!attr.decl.validate || !value.IsWhollyKnown()) return;
   for (auto& message : attr.decl.validate(value, KeyOf(path))) {
-    diags.push_back(Diagnostic{.summary = std::move(message), .attribute_path = path});
+    diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = path});
   }
 }
 

@@ -24,23 +24,23 @@ bool DebugFlagGiven(int argc, const char* const* argv) {
 
 namespace internal {
 
-std::string ReattachProviders(const std::vector<std::string>& addresses, long pid, std::string_view socket_path) {
+std::string ReattachProviders(const std::vector<std::string>& addresses, long pid, std::string_view socketPath) {
   nlohmann::json entry = {
       {"Protocol", "grpc"},
       {"ProtocolVersion", kProtocolVersion},
       {"Pid", pid},
       {"Test", true},
-      {"Addr", {{"Network", "unix"}, {"String", std::string(socket_path)}}},
+      {"Addr", {{"Network", "unix"}, {"String", std::string(socketPath)}}},
   };
   nlohmann::json value = nlohmann::json::object();
   for (const auto& address : addresses) value[address] = entry;
   return value.dump();
 }
 
-std::string DebugBanner(std::string_view reattach_providers) {
+std::string DebugBanner(std::string_view reattachProviders) {
   // Single-quoted for the shell; a quote inside is closed, escaped, reopened.
   std::string quoted = "'";
-  for (char c : reattach_providers) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : reattachProviders) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";
   return "The provider is running in debug mode. For a host to use it, run in the host's shell:\n"
          "\n"
@@ -51,8 +51,8 @@ std::string DebugBanner(std::string_view reattach_providers) {
          "Press Ctrl-C (or send SIGTERM) to stop it.\n";
 }
 
-void AnnounceDebugMode(const std::vector<std::string>& addresses, std::string_view socket_path) {
-  const std::string banner = DebugBanner(ReattachProviders(addresses, getpid(), socket_path));
+void AnnounceDebugMode(const std::vector<std::string>& addresses, std::string_view socketPath) {
+  const std::string banner = DebugBanner(ReattachProviders(addresses, getpid(), socketPath));
   std::fwrite(banner.data(), 1, banner.size(), stdout);
   std::fflush(stdout);
 }

@@ -13,14 +13,14 @@ namespace tfplugin::internal {
 // The TF_REATTACH_PROVIDERS value for a plugin on a Unix socket: one entry
 // per provider address, all on the same socket. "Test": true tells the host
 // that the process is not its own, so it never kills it.
-std::string ReattachProviders(const std::vector<std::string>& addresses, long pid, std::string_view socket_path);
+std::string ReattachProviders(const std::vector<std::string>& addresses, long pid, std::string_view socketPath);
 
 // What the person reads on standard output: the line to paste into the
 // host's shell, and how to stop the plugin.
-std::string DebugBanner(std::string_view reattach_providers);
+std::string DebugBanner(std::string_view reattachProviders);
 
 // Prints the banner for the plugin serving on `socket_path`.
-void AnnounceDebugMode(const std::vector<std::string>& addresses, std::string_view socket_path);
+void AnnounceDebugMode(const std::vector<std::string>& addresses, std::string_view socketPath);
 
 // Ctrl-C ends a plugin in debug mode as SIGTERM does: the handler sends
 // the process SIGTERM, which the plugin's termination path takes.

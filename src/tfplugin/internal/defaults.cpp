@@ -32,12 +32,12 @@ EnvLookup ProcessEnvironment() {
 }
 
 std::expected<std::optional<Value>, std::string> DefaultFor(const Attribute& attr, const EnvLookup& env) {
-  if (attr.decl.default_value) return attr.decl.default_value;
-  if (attr.decl.default_env.empty()) return std::nullopt;
-  auto text = env(attr.decl.default_env);
+  if (attr.decl.defaultValue) return attr.decl.defaultValue;
+  if (attr.decl.defaultEnv.empty()) return std::nullopt;
+  auto text = env(attr.decl.defaultEnv);
   if (!text) return std::nullopt;
   const auto invalid = [&](const char* what) {
-    return std::unexpected("the environment variable " + attr.decl.default_env + " (" + *text +
+    return std::unexpected("the environment variable " + attr.decl.defaultEnv + " (" + *text +
                            ") is not a valid " + what + " for " + attr.name);
   };
   switch (attr.decl.type) {
@@ -65,7 +65,7 @@ Diagnostic MissingRequired(const Path& path) {
       .summary = "Missing required argument",
       .detail = "The argument \"" + (path.empty() ? std::string() : path.back()) +
                 "\" is required, but no definition was found.",
-      .attribute_path = path,
+      .attributePath = path,
   };
 }
 

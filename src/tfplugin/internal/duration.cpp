@@ -43,15 +43,15 @@ std::expected<std::chrono::milliseconds, std::string> ParseGoDuration(std::strin
   if (rest == "0") return std::chrono::milliseconds(0);
   if (rest.empty()) return std::unexpected(Invalid(text));
 
-  double total_ns = 0;
+  double totalNs = 0;
   while (!rest.empty()) {
     // The number: digits, optionally a fraction; at least one digit.
     size_t i = 0;
     double value = 0;
-    bool any_digit = false;
+    bool anyDigit = false;
     while (i < rest.size() && IsDigit(rest[i])) {
       value = value * 10 + (rest[i] - '0');
-      any_digit = true;
+      anyDigit = true;
       ++i;
     }
     if (i < rest.size() && rest[i] == '.') {
@@ -60,11 +60,11 @@ std::expected<std::chrono::milliseconds, std::string> ParseGoDuration(std::strin
       while (i < rest.size() && IsDigit(rest[i])) {
         value += (rest[i] - '0') * scale;
         scale /= 10;
-        any_digit = true;
+        anyDigit = true;
         ++i;
       }
     }
-    if (!any_digit) return std::unexpected(Invalid(text));
+    if (!anyDigit) return std::unexpected(Invalid(text));
     rest.remove_prefix(i);
 
     // The unit: everything up to the next number.
@@ -78,12 +78,12 @@ std::expected<std::chrono::milliseconds, std::string> ParseGoDuration(std::strin
       if (candidate.name == unit) found = &candidate;
     }
     if (!found) return std::unexpected("time: unknown unit " + Quoted(unit) + " in duration " + Quoted(text));
-    total_ns += value * found->nanoseconds;
+    totalNs += value * found->nanoseconds;
   }
   // The host language keeps durations in signed 64-bit nanoseconds.
-  if (total_ns > static_cast<double>(std::numeric_limits<int64_t>::max())) return std::unexpected(Invalid(text));
+  if (totalNs > static_cast<double>(std::numeric_limits<int64_t>::max())) return std::unexpected(Invalid(text));
   // Rounding to whole nanoseconds first keeps "0.3s" from reading 299 ms.
-  const int64_t ms = std::llround(total_ns) / 1'000'000;
+  const int64_t ms = std::llround(totalNs) / 1'000'000;
   return std::chrono::milliseconds(negative ? -ms : ms);
 }
 

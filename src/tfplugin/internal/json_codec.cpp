@@ -49,7 +49,7 @@ std::expected<Value, std::string> FromAttribute(const json& j, const Attribute& 
     if (!j.is_array()) return Mismatch("a list");
     ValueList items;
     for (size_t i = 0; i < j.size(); ++i) {
-      auto item = attr.HoldsObjects() ? FromObject(j[i], *attr.block) : FromPrimitive(j[i], attr.decl.elem_type);
+      auto item = attr.HoldsObjects() ? FromObject(j[i], *attr.block) : FromPrimitive(j[i], attr.decl.elemType);
       if (!item) return Prefixed(std::move(item), std::to_string(i));
       items.push_back(std::move(*item));
     }
@@ -59,7 +59,7 @@ std::expected<Value, std::string> FromAttribute(const json& j, const Attribute& 
     if (!j.is_object()) return Mismatch("a map");
     ValueMap entries;
     for (const auto& [key, item] : j.items()) {
-      auto v = FromPrimitive(item, attr.decl.elem_type);
+      auto v = FromPrimitive(item, attr.decl.elemType);
       if (!v) return Prefixed(std::move(v), key);
       entries.emplace(key, std::move(*v));
     }

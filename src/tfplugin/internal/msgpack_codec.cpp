@@ -102,7 +102,7 @@ std::expected<void, EncodeError> PackAttribute(Packer& pk, const Attribute& attr
     const auto& items = v.AsList();
     pk.pack_array(static_cast<uint32_t>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
-      auto r = attr.HoldsObjects() ? PackObject(pk, *attr.block, items[i]) : PackPrimitive(pk, attr.decl.elem_type, items[i]);
+      auto r = attr.HoldsObjects() ? PackObject(pk, *attr.block, items[i]) : PackPrimitive(pk, attr.decl.elemType, items[i]);
       if (!r) return Prefixed(std::move(r), std::to_string(i));
     }
     return {};
@@ -114,7 +114,7 @@ std::expected<void, EncodeError> PackAttribute(Packer& pk, const Attribute& attr
     pk.pack_map(static_cast<uint32_t>(v.AsMap().size()));
     for (const auto& [key, item] : v.AsMap()) {
       PackString(pk, key);
-      auto r = PackPrimitive(pk, attr.decl.elem_type, item);
+      auto r = PackPrimitive(pk, attr.decl.elemType, item);
       if (!r) return Prefixed(std::move(r), key);
     }
     return {};
@@ -219,7 +219,7 @@ std::expected<Value, std::string> UnpackAttribute(const object& o, const Attribu
     items.reserve(o.via.array.size);
     for (uint32_t i = 0; i < o.via.array.size; ++i) {
       const object& e = o.via.array.ptr[i];
-      auto item = attr.HoldsObjects() ? UnpackObject(e, *attr.block) : UnpackPrimitive(e, attr.decl.elem_type);
+      auto item = attr.HoldsObjects() ? UnpackObject(e, *attr.block) : UnpackPrimitive(e, attr.decl.elemType);
       if (!item) return Prefixed(std::move(item), std::to_string(i));
       items.push_back(std::move(*item));
     }
@@ -231,7 +231,7 @@ std::expected<Value, std::string> UnpackAttribute(const object& o, const Attribu
     for (uint32_t i = 0; i < o.via.map.size; ++i) {
       const auto& kv = o.via.map.ptr[i];
       if (kv.key.type != type::STR) return Mismatch("string map keys");
-      auto item = UnpackPrimitive(kv.val, attr.decl.elem_type);
+      auto item = UnpackPrimitive(kv.val, attr.decl.elemType);
       if (!item) return Prefixed(std::move(item), StringOf(kv.key));
       entries.emplace(StringOf(kv.key), std::move(*item));
     }

@@ -27,8 +27,8 @@ struct Planner {
       const auto& configured = config.AsList();
       const auto& before = prior.AsList();
       for (size_t i = 0; i < configured.size(); ++i) {
-        const Value& prior_item = i < before.size() && !fresh ? before[i] : Value::Null();
-        items.push_back(PlanObject(*attr.block, prior_item, configured[i], Append(path, std::to_string(i))));
+        const Value& priorItem = i < before.size() && !fresh ? before[i] : Value::Null();
+        items.push_back(PlanObject(*attr.block, priorItem, configured[i], Append(path, std::to_string(i))));
       }
       return Value::List(std::move(items));
     }
@@ -50,7 +50,7 @@ void CollectReplacements(const Block& block, const Value& prior, const Value& pl
     const Value& before = prior.Get(attr.name);
     const Value& after = planned.Get(attr.name);
     const Path here = Append(path, attr.name);
-    if (attr.decl.force_new) {
+    if (attr.decl.forceNew) {
       if (!(before == after)) out.push_back(here);
       continue;
     }
@@ -78,7 +78,7 @@ PlannedChange PlanChange(const Block& block, const Value& prior, const Value& co
     Planner again{.env = env, .replacing = true};
     planned = again.PlanObject(block, prior, config, {});
   }
-  return PlannedChange{.planned = std::move(planned), .requires_replace = std::move(replace)};
+  return PlannedChange{.planned = std::move(planned), .requiresReplace = std::move(replace)};
 }
 
 PlannedChange ApplyDefaults(const Block& block, const Value& config, const EnvLookup& env) {

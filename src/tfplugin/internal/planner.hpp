@@ -16,7 +16,7 @@ namespace tfplugin::internal {
 
 struct PlannedChange {
   Value planned;
-  std::vector<Path> requires_replace;
+  std::vector<Path> requiresReplace;
 };
 
 // prior null: a create; config null: a destroy (planned null). Defaults

@@ -24,8 +24,8 @@ json AttributeType(const Attribute& attr) {
   if (attr.nesting == Nesting::Single) return ObjectType(*attr.block);
   if (attr.HoldsObjects()) return json::array({"list", ObjectType(*attr.block)});
   switch (attr.decl.type) {
-    case Schema::Type::List: return json::array({"list", PrimitiveType(attr.decl.elem_type)});
-    case Schema::Type::Map: return json::array({"map", PrimitiveType(attr.decl.elem_type)});
+    case Schema::Type::List: return json::array({"list", PrimitiveType(attr.decl.elemType)});
+    case Schema::Type::Map: return json::array({"map", PrimitiveType(attr.decl.elemType)});
     default: return PrimitiveType(attr.decl.type);
   }
 }
@@ -97,7 +97,7 @@ void DiagnosticsToProto(const Diagnostics& diags, google::protobuf::RepeatedPtrF
                                                                : tfplugin5::Diagnostic::WARNING);
     p->set_summary(d.summary);
     p->set_detail(d.detail);
-    if (!d.attribute_path.empty()) PathToProto(d.attribute_path, p->mutable_attribute());
+    if (!d.attributePath.empty()) PathToProto(d.attributePath, p->mutable_attribute());
   }
 }
 

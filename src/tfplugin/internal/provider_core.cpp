@@ -64,9 +64,9 @@ void LogDroppedWrites(const ResourceType& type, const Value& planned, const Valu
 ProviderCore::ProviderCore(Provider provider, EnvLookup env)
     : provider_(std::move(provider)),
       env_(std::move(env)),
-      provider_block_(BuildBlock(provider_.schema, BlockRole::Provider)),
+      providerBlock_(BuildBlock(provider_.schema, BlockRole::Provider)),
       resources_(BuildTypes(provider_.resources, BlockRole::Resource)),
-      data_sources_(BuildTypes(provider_.data_sources, BlockRole::DataSource)) {}
+      dataSources_(BuildTypes(provider_.dataSources, BlockRole::DataSource)) {}
 
 const ResourceType* ProviderCore::FindResource(const std::string& name) const {
   auto it = resources_.find(name);
@@ -74,27 +74,27 @@ const ResourceType* ProviderCore::FindResource(const std::string& name) const {
 }
 
 const ResourceType* ProviderCore::FindDataSource(const std::string& name) const {
-  auto it = data_sources_.find(name);
-  return it == data_sources_.end() ? nullptr : &it->second;
+  auto it = dataSources_.find(name);
+  return it == dataSources_.end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<const std::any> ProviderCore::Meta() const {
-  std::lock_guard lock(meta_mu_);
+  std::lock_guard lock(metaMu_);
   return meta_;
 }
 
 void ProviderCore::Stop() { stop_->Stop(); }
 
 Diagnostics ProviderCore::ValidateProviderConfig(const Value& config) const {
-  return internal::ValidateConfig(*provider_block_, config, env_);
+  return internal::ValidateConfig(*providerBlock_, config, env_);
 }
 
 Diagnostics ProviderCore::Configure(const Value& config) {
-  Diagnostics diags = internal::ValidateConfig(*provider_block_, config, env_);
+  Diagnostics diags = internal::ValidateConfig(*providerBlock_, config, env_);
   if (HasError(diags)) return diags;
   if (!provider_.configure) return diags;
-  Value values = ApplyDefaults(*provider_block_, config, env_).planned;
-  StateData data(provider_block_, std::nullopt, Value::Null(), values);
+  Value values = ApplyDefaults(*providerBlock_, config, env_).planned;
+  StateData data(providerBlock_, std::nullopt, Value::Null(), values);
   Context ctx = NewContext();
   std::shared_ptr<const std::any> meta;
   AddResult(diags, Guarded("configure function", [&]() -> Result {
@@ -104,7 +104,7 @@ Diagnostics ProviderCore::Configure(const Value& config) {
               return Ok();
             }));
   if (meta) {
-    std::lock_guard lock(meta_mu_);
+    std::lock_guard lock(metaMu_);
     meta_ = std::move(meta);
   }
   return diags;
@@ -144,12 +144,12 @@ PlanResult ProviderCore::PlanResourceChange(const ResourceType& type, const Valu
   if (HasError(result.diags)) return result;
   auto change = PlanChange(*type.block, prior, config, env_);
   result.planned = std::move(change.planned);
-  result.requires_replace = std::move(change.requires_replace);
-  if (type.resource.customize_diff && !(result.planned == prior)) {
+  result.requiresReplace = std::move(change.requiresReplace);
+  if (type.resource.customizeDiff && !(result.planned == prior)) {
     PlannedDiff diff(type.block, prior, result.planned);
     Context ctx = NewContext();
     auto meta = Meta();
-    AddResult(result.diags, Guarded("diff customiser", [&] { return type.resource.customize_diff(ctx, diff, *meta); }));
+    AddResult(result.diags, Guarded("diff customiser", [&] { return type.resource.customizeDiff(ctx, diff, *meta); }));
   }
   return result;
 }
@@ -189,7 +189,7 @@ StateResult ProviderCore::ApplyResourceChange(const ResourceType& type, const Va
 }
 
 StateResult ProviderCore::ImportResourceState(const ResourceType& type, const std::string& id) const {
-  if (!type.resource.import_passthrough) {
+  if (!type.resource.importPassthrough) {
     return StateResult{.diags = {ErrorDiagnostic("resource " + type.name + " doesn't support import")}};
   }
   ValueMap attributes;

@@ -33,7 +33,7 @@ struct StateResult {
 
 struct PlanResult {
   Value planned;
-  std::vector<Path> requires_replace;
+  std::vector<Path> requiresReplace;
   Diagnostics diags;
 };
 
@@ -41,10 +41,10 @@ class ProviderCore {
  public:
   explicit ProviderCore(Provider provider, EnvLookup env = ProcessEnvironment());
 
-  const Block& ProviderBlock() const { return *provider_block_; }
-  std::shared_ptr<const Block> ProviderBlockPtr() const { return provider_block_; }
+  const Block& ProviderBlock() const { return *providerBlock_; }
+  std::shared_ptr<const Block> ProviderBlockPtr() const { return providerBlock_; }
   const std::map<std::string, ResourceType>& Resources() const { return resources_; }
-  const std::map<std::string, ResourceType>& DataSources() const { return data_sources_; }
+  const std::map<std::string, ResourceType>& DataSources() const { return dataSources_; }
   const ResourceType* FindResource(const std::string& name) const;
   const ResourceType* FindDataSource(const std::string& name) const;
 
@@ -67,11 +67,11 @@ class ProviderCore {
 
   Provider provider_;
   EnvLookup env_;
-  std::shared_ptr<const Block> provider_block_;
+  std::shared_ptr<const Block> providerBlock_;
   std::map<std::string, ResourceType> resources_;
-  std::map<std::string, ResourceType> data_sources_;
+  std::map<std::string, ResourceType> dataSources_;
   std::shared_ptr<StopSignal> stop_ = std::make_shared<StopSignal>();
-  mutable std::mutex meta_mu_;
+  mutable std::mutex metaMu_;
   std::shared_ptr<const std::any> meta_ = std::make_shared<const std::any>();
 };
 

@@ -63,8 +63,8 @@ const ResourceType* DataSourceOrError(const ProviderCore& core, const std::strin
 template <typename Body>
 grpc::Status ProviderService::Handle(const char* call, Diags* diags, Body&& body) {
   {
-    std::lock_guard lock(calls_mu_);
-    ++running_calls_;
+    std::lock_guard lock(callsMu_);
+    ++runningCalls_;
   }
   try {
     body();
@@ -76,16 +76,16 @@ grpc::Status ProviderService::Handle(const char* call, Diags* diags, Body&& body
     AddError(diags, std::string("Internal error in the provider plugin during ") + call);
   }
   {
-    std::lock_guard lock(calls_mu_);
-    --running_calls_;
+    std::lock_guard lock(callsMu_);
+    --runningCalls_;
   }
-  calls_idle_.notify_all();
+  callsIdle_.notify_all();
   return grpc::Status::OK;
 }
 
 bool ProviderService::WaitUntilIdle(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(calls_mu_);
-  return calls_idle_.wait_for(lock, timeout, [this] { return running_calls_ == 0; });
+  std::unique_lock lock(callsMu_);
+  return callsIdle_.wait_for(lock, timeout, [this] { return runningCalls_ == 0; });
 }
 
 ProviderService::ProviderService(std::shared_ptr<ProviderCore> core) : core_(std::move(core)) {
@@ -205,7 +205,7 @@ grpc::Status ProviderService::PlanResourceChange(grpc::ServerContext*,
     auto result = core_->PlanResourceChange(*type, prior, config);
     ToProto(result.diags, resp->mutable_diagnostics());
     Encode(*type->block, result.planned, resp->mutable_planned_state(), resp->mutable_diagnostics());
-    for (const auto& path : result.requires_replace) PathToProto(path, resp->add_requires_replace());
+    for (const auto& path : result.requiresReplace) PathToProto(path, resp->add_requires_replace());
     resp->set_planned_private(req->prior_private());
   });
 }

@@ -58,9 +58,9 @@ class ProviderService final : public tfplugin5::Provider::Service {
   grpc::Status Handle(const char* call, google::protobuf::RepeatedPtrField<tfplugin5::Diagnostic>* diags, Body&& body);
 
   std::shared_ptr<ProviderCore> core_;
-  std::mutex calls_mu_;
-  std::condition_variable calls_idle_;
-  int running_calls_ = 0;
+  std::mutex callsMu_;
+  std::condition_variable callsIdle_;
+  int runningCalls_ = 0;
   tfplugin5::GetProviderSchema::Response schema_;  // built once: the schema never changes
 };
 

@@ -42,8 +42,8 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
     if (attr.nesting == Nesting::List && after.kind() == Value::Kind::List) {
       ValueList items;
       for (size_t i = 0; i < after.AsList().size(); ++i) {
-        const auto& prior_items = before.AsList();
-        items.push_back(NormalizeRead(*attr.block, i < prior_items.size() ? prior_items[i] : Value::Null(),
+        const auto& priorItems = before.AsList();
+        items.push_back(NormalizeRead(*attr.block, i < priorItems.size() ? priorItems[i] : Value::Null(),
                                       after.AsList()[i]));
       }
       after = Value::List(std::move(items));
@@ -59,19 +59,19 @@ Value WithFixedDefaults(const Block& block, const Value& state) {
   if (state.IsNull()) return state;
   ValueMap out = state.AsMap();
   for (const auto& attr : block.attributes) {
-    if (attr.nesting != Nesting::None || !attr.decl.default_value) continue;
+    if (attr.nesting != Nesting::None || !attr.decl.defaultValue) continue;
     Value& v = out[attr.name];
-    if (v.IsNull()) v = *attr.decl.default_value;
+    if (v.IsNull()) v = *attr.decl.defaultValue;
   }
   return Value::Object(std::move(out));
 }
 
 Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& planned, const Value& written,
-                         const std::function<bool(const std::string&)>& was_written) {
+                         const std::function<bool(const std::string&)>& wasWritten) {
   ValueMap out;
   for (const auto& attr : block.attributes) {
     Value v;
-    if (attr.name == kIdAttribute || was_written(attr.name)) {
+    if (attr.name == kIdAttribute || wasWritten(attr.name)) {
       v = UnknownsAsNull(written.Get(attr.name));
     } else if (attr.name == kTimeoutsBlock) {
       v = UnknownsAsNull(planned.Get(attr.name));

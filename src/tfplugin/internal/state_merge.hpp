@@ -29,6 +29,6 @@ Value WithFixedDefaults(const Block& block, const Value& state);
 // id as it stands, the timeouts as planned, every other attribute as it was
 // before the update.
 Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& planned, const Value& written,
-                         const std::function<bool(const std::string&)>& was_written);
+                         const std::function<bool(const std::string&)>& wasWritten);
 
 }  // namespace tfplugin::internal

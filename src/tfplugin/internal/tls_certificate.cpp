@@ -64,10 +64,10 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   if (!cert) return Failure("out of memory");
   X509_set_version(cert.get(), 2);  // v3, for the extensions
 
-  unsigned char serial_bytes[16];
-  if (RAND_bytes(serial_bytes, sizeof serial_bytes) != 1) return Failure("no random bytes");
-  serial_bytes[0] &= 0x7f;  // a positive serial number
-  BnPtr serial(BN_bin2bn(serial_bytes, sizeof serial_bytes, nullptr));
+  unsigned char serialBytes[16];
+  if (RAND_bytes(serialBytes, sizeof serialBytes) != 1) return Failure("no random bytes");
+  serialBytes[0] &= 0x7f;  // a positive serial number
+  BnPtr serial(BN_bin2bn(serialBytes, sizeof serialBytes, nullptr));
   if (!serial || !BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get()))) return Failure("serial number");
 
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -kValidBeforeNow);
@@ -89,19 +89,19 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) return Failure("signing failed");
 
   TlsIdentity identity;
-  BioPtr cert_bio(BIO_new(BIO_s_mem()));
-  BioPtr key_bio(BIO_new(BIO_s_mem()));
-  if (!cert_bio || !key_bio || PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1 ||
-      PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  BioPtr certBio(BIO_new(BIO_s_mem()));
+  BioPtr keyBio(BIO_new(BIO_s_mem()));
+  if (!certBio || !keyBio || PEM_write_bio_X509(certBio.get(), cert.get()) != 1 ||
+      PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
     return Failure("PEM encoding failed");
   }
-  identity.certificate_pem = BioContents(cert_bio.get());
-  identity.private_key_pem = BioContents(key_bio.get());
+  identity.certificatePem = BioContents(certBio.get());
+  identity.privateKeyPem = BioContents(keyBio.get());
 
   unsigned char* der = nullptr;
-  const int der_size = i2d_X509(cert.get(), &der);
-  if (der_size <= 0) return Failure("DER encoding failed");
-  identity.certificate_base64 = Base64NoPadding(der, der_size);
+  const int derSize = i2d_X509(cert.get(), &der);
+  if (derSize <= 0) return Failure("DER encoding failed");
+  identity.certificateBase64 = Base64NoPadding(der, derSize);
   OPENSSL_free(der);
   return identity;
 }

@@ -9,11 +9,11 @@
 namespace tfplugin::internal {
 
 struct TlsIdentity {
-  std::string certificate_pem;
-  std::string private_key_pem;
+  std::string certificatePem;
+  std::string privateKeyPem;
   // The DER bytes in Base64 with the standard alphabet and no padding, as
   // the handshake line carries the certificate.
-  std::string certificate_base64;
+  std::string certificateBase64;
 };
 
 std::expected<TlsIdentity, std::string> GenerateTlsIdentity();

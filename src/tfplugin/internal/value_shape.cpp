@@ -108,7 +108,7 @@ Value ZeroFilled(const Attribute& attr, const Value& value) {
     case Schema::Type::List: {
       ValueList items;
       if (!absent) {
-        for (const auto& item : value.AsList()) items.push_back(ZeroFilledPrimitive(attr.decl.elem_type, item));
+        for (const auto& item : value.AsList()) items.push_back(ZeroFilledPrimitive(attr.decl.elemType, item));
       }
       return Value::List(std::move(items));
     }
@@ -116,7 +116,7 @@ Value ZeroFilled(const Attribute& attr, const Value& value) {
       ValueMap entries;
       if (!absent) {
         for (const auto& [key, item] : value.AsMap()) {
-          entries.emplace(key, ZeroFilledPrimitive(attr.decl.elem_type, item));
+          entries.emplace(key, ZeroFilledPrimitive(attr.decl.elemType, item));
         }
       }
       return Value::Map(std::move(entries));
@@ -162,7 +162,7 @@ std::expected<Value, std::string> Conform(const Attribute& attr, const Value& va
     ValueList items;
     for (size_t i = 0; i < value.AsList().size(); ++i) {
       const Value& item = value.AsList()[i];
-      auto conformed = attr.HoldsObjects() ? ConformObject(*attr.block, item) : ConformPrimitive(attr.decl.elem_type, item);
+      auto conformed = attr.HoldsObjects() ? ConformObject(*attr.block, item) : ConformPrimitive(attr.decl.elemType, item);
       if (!conformed) return std::unexpected("element " + std::to_string(i) + ": " + conformed.error());
       items.push_back(std::move(*conformed));
     }
@@ -174,7 +174,7 @@ std::expected<Value, std::string> Conform(const Attribute& attr, const Value& va
     }
     ValueMap entries;
     for (const auto& [key, item] : value.AsMap()) {
-      auto conformed = ConformPrimitive(attr.decl.elem_type, item);
+      auto conformed = ConformPrimitive(attr.decl.elemType, item);
       if (!conformed) return std::unexpected("key \"" + key + "\": " + conformed.error());
       entries.emplace(key, std::move(*conformed));
     }

@@ -24,28 +24,28 @@ using plix::protocol::OperationRestMetadata;
 
 class ClientCall : public ::testing::Test {
  protected:
-  std::shared_ptr<testing::FakeConnector> connector = std::make_shared<testing::FakeConnector>();
+  std::shared_ptr<testing::FakeConnector> connector_ = std::make_shared<testing::FakeConnector>();
 
   std::shared_ptr<plix::data::StructValue> Input() const {
-    return std::dynamic_pointer_cast<plix::data::StructValue>(connector->input);
+    return std::dynamic_pointer_cast<plix::data::StructValue>(connector_->input);
   }
   const OperationRestMetadata* MetadataAtInvoke() const {
-    if (!connector->metadataAtInvoke) return nullptr;
-    auto entry = connector->metadataAtInvoke->find("rest-metadata");
-    return entry == connector->metadataAtInvoke->end() ? nullptr : std::any_cast<OperationRestMetadata>(&entry->second);
+    if (!connector_->metadataAtInvoke) return nullptr;
+    auto entry = connector_->metadataAtInvoke->find("rest-metadata");
+    return entry == connector_->metadataAtInvoke->end() ? nullptr : std::any_cast<OperationRestMetadata>(&entry->second);
   }
 };
 
 TEST_F(ClientCall, GetSendsItsArgumentsAndMetadataAndConvertsTheReply) {
-  connector->ReplyWith(testing::DecodeFixture("sddc.json"));
-  auto sddc = orgs::NewDefaultSddcsClient(connector).Get("org-1", "sddc-1");
+  connector_->ReplyWith(testing::DecodeFixture("sddc.json"));
+  auto sddc = orgs::NewDefaultSddcsClient(connector_).Get("org-1", "sddc-1");
 
   ASSERT_TRUE(sddc.has_value()) << sddc.error().Text();
   EXPECT_EQ(sddc->Id, "sddc-4c1d");
-  EXPECT_EQ(connector->invocations, 1);
-  EXPECT_EQ(connector->serviceName, "com.zandor.qel.orgs.sddcs");
-  EXPECT_EQ(connector->methodName, "get");
-  EXPECT_NE(connector->context, nullptr);
+  EXPECT_EQ(connector_->invocations, 1);
+  EXPECT_EQ(connector_->serviceName, "com.zandor.qel.orgs.sddcs");
+  EXPECT_EQ(connector_->methodName, "get");
+  EXPECT_NE(connector_->context, nullptr);
 
   auto input = Input();
   ASSERT_NE(input, nullptr);
@@ -57,12 +57,12 @@ TEST_F(ClientCall, GetSendsItsArgumentsAndMetadataAndConvertsTheReply) {
   const OperationRestMetadata* metadata = MetadataAtInvoke();
   ASSERT_NE(metadata, nullptr);
   EXPECT_EQ(metadata->UrlTemplate(), "/qel/api/orgs/{org}/sddcs/{sddc}");
-  EXPECT_EQ(connector->metadataAtInvoke->size(), 1u);
+  EXPECT_EQ(connector_->metadataAtInvoke->size(), 1u);
 }
 
 TEST_F(ClientCall, NullOptionalArgumentIsAnUnsetOptional) {
-  connector->ReplyWith(testing::DecodeFixture("task.json"));
-  auto task = orgs::NewDefaultSddcsClient(connector).Create("org-1", {.Name = "n"}, std::nullopt);
+  connector_->ReplyWith(testing::DecodeFixture("task.json"));
+  auto task = orgs::NewDefaultSddcsClient(connector_).Create("org-1", {.Name = "n"}, std::nullopt);
   ASSERT_TRUE(task.has_value()) << task.error().Text();
 
   auto input = Input();
@@ -76,21 +76,21 @@ TEST_F(ClientCall, NullOptionalArgumentIsAnUnsetOptional) {
 }
 
 TEST_F(ClientCall, NetworkClientInvokesWithTheWireNameAndAStreamingFlag) {
-  connector->ReplyWith(plix::data::NewVoidValue());
-  auto done = grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector).AttachVif("vif-1", "attach");
+  connector_->ReplyWith(plix::data::NewVoidValue());
+  auto done = grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector_).AttachVif("vif-1", "attach");
   ASSERT_TRUE(done.has_value()) << done.error().Text();
-  EXPECT_EQ(connector->methodName, "attach_vif");
-  ASSERT_TRUE(connector->metadataAtInvoke.has_value());
-  auto streaming = connector->metadataAtInvoke->find("isStreamingResponse");
-  ASSERT_NE(streaming, connector->metadataAtInvoke->end());
+  EXPECT_EQ(connector_->methodName, "attach_vif");
+  ASSERT_TRUE(connector_->metadataAtInvoke.has_value());
+  auto streaming = connector_->metadataAtInvoke->find("isStreamingResponse");
+  ASSERT_NE(streaming, connector_->metadataAtInvoke->end());
   EXPECT_EQ(std::any_cast<bool>(streaming->second), false);
   ASSERT_NE(MetadataAtInvoke(), nullptr);
   EXPECT_EQ(MetadataAtInvoke()->HttpMethod(), "POST");
 }
 
 TEST_F(ClientCall, OperationWithoutParametersSendsAnEmptyInput) {
-  connector->ReplyWith(testing::DecodeFixture("public_ips_list_result.json"));
-  auto list = grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector).ListPublicIps();
+  connector_->ReplyWith(testing::DecodeFixture("public_ips_list_result.json"));
+  auto list = grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector_).ListPublicIps();
   ASSERT_TRUE(list.has_value()) << list.error().Text();
   ASSERT_NE(Input(), nullptr);
   EXPECT_EQ(Input()->Name(), "operation-input");
@@ -100,8 +100,8 @@ TEST_F(ClientCall, OperationWithoutParametersSendsAnEmptyInput) {
 TEST_F(ClientCall, ReplyThatDoesNotConvertGivesTheJoinedErrorsAndAnEmptyResult) {
   auto reply = testing::DecodeFixture("sddc.json");
   std::dynamic_pointer_cast<plix::data::StructValue>(reply)->Fields().erase("id");
-  connector->ReplyWith(reply);
-  auto sddc = orgs::NewDefaultSddcsClient(connector).Get("org-1", "sddc-1");
+  connector_->ReplyWith(reply);
+  auto sddc = orgs::NewDefaultSddcsClient(connector_).Get("org-1", "sddc-1");
   ASSERT_FALSE(sddc.has_value());
   EXPECT_EQ(sddc.error().Text(), " Field 'id' missing from structure 'com.zandor.qel.model.sddc'");
   EXPECT_EQ(sddc.error().StandardError(), nullptr);
@@ -111,8 +111,8 @@ TEST_F(ClientCall, ListOutputConvertsEveryElement) {
   auto list = plix::data::NewListValue();
   list->Add(testing::DecodeFixture("sddc.json"));
   list->Add(plix::data::NewStringValue("x"));
-  connector->ReplyWith(list);
-  auto sddcs = orgs::NewDefaultSddcsClient(connector).List("org-1", std::nullopt);
+  connector_->ReplyWith(list);
+  auto sddcs = orgs::NewDefaultSddcsClient(connector_).List("org-1", std::nullopt);
   ASSERT_FALSE(sddcs.has_value());
   EXPECT_EQ(sddcs.error().Text(),
             " Expected a value of type 'StructValue', but received a value of type 'StringValue'"
@@ -141,11 +141,11 @@ class MisfitClient : public client::GeneratedClient {
 };
 
 TEST_F(ClientCall, ArgumentThatDoesNotConvertIsNotSent) {
-  auto result = MisfitClient(connector).Get("three");
+  auto result = MisfitClient(connector_).Get("three");
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().Text(), " Expected a value of type 'int64', but received a value of type 'string'");
-  EXPECT_EQ(connector->invocations, 0);
-  EXPECT_FALSE(connector->ConnectionMetadata().has_value());
+  EXPECT_EQ(connector_->invocations, 0);
+  EXPECT_FALSE(connector_->ConnectionMetadata().has_value());
 }
 
 }  // namespace

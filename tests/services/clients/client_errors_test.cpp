@@ -102,7 +102,7 @@ std::vector<ErrorCase> Cases() {
 
 class ClientErrors : public ::testing::TestWithParam<ErrorCase> {
  protected:
-  testing::RecordingServer server;
+  testing::RecordingServer server_;
 };
 
 // A transient failure is reported at once, not tried again (the HTTP
@@ -115,8 +115,8 @@ plix::rest::HttpClient NoRetries() {
 
 TEST_P(ClientErrors, BecomeTheCallersError) {
   const ErrorCase& c = GetParam();
-  server.Reply(c.status, c.reply);
-  auto result = c.call(plix::protocol::client::NewRestConnector(server.BaseUrl(), NoRetries()));
+  server_.Reply(c.status, c.reply);
+  auto result = c.call(plix::protocol::client::NewRestConnector(server_.BaseUrl(), NoRetries()));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().Text(), c.text);
   if (c.isExpectedRecord) {

@@ -312,17 +312,17 @@ std::vector<WireCase> AllCases() {
 
 class ClientWire : public ::testing::TestWithParam<WireCase> {
  protected:
-  testing::RecordingServer server;
+  testing::RecordingServer server_;
 };
 
 TEST_P(ClientWire, RequestAndReply) {
   const WireCase& c = GetParam();
-  server.Reply(c.status, c.reply);
-  ConnectorPtr connector = plix::protocol::client::NewRestConnector(server.BaseUrl(), plix::rest::HttpClient());
+  server_.Reply(c.status, c.reply);
+  ConnectorPtr connector = plix::protocol::client::NewRestConnector(server_.BaseUrl(), plix::rest::HttpClient());
 
   EXPECT_EQ(c.call(connector), c.result);
 
-  const auto requests = server.Requests();
+  const auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const testing::RecordedRequest& sent = requests[0];
   EXPECT_EQ(sent.method, c.method);

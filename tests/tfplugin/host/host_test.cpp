@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Outcome {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string output;  // standard output and error together
 };
 
@@ -58,10 +58,10 @@ class HostTest : public ::testing::Test {
         << resources;
   }
 
-  pid_t Spawn(const std::vector<std::string>& args, int out_fd) {
-    std::vector<std::string> env_strings = tfplugin::testing::EnvironmentWith(env_);
+  pid_t Spawn(const std::vector<std::string>& args, int outFd) {
+    std::vector<std::string> envStrings = tfplugin::testing::EnvironmentWith(env_);
     std::vector<char*> envp, argv;
-    for (auto& e : env_strings) envp.push_back(e.data());
+    for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> full = {tofu_};
     full.insert(full.end(), args.begin(), args.end());
@@ -70,8 +70,8 @@ class HostTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, (dir_ / "work").c_str());
-    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out_fd, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDERR_FILENO);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, tofu_.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -90,7 +90,7 @@ class HostTest : public ::testing::Test {
     if (pid > 0) {
       int status = 0;
       waitpid(pid, &status, 0);
-      outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::ifstream in(log);
     outcome.output.assign(std::istreambuf_iterator<char>(in), {});
@@ -135,41 +135,41 @@ TEST_F(HostTest, PlansAppliesUpdatesReplacesAndDestroys) {
   WriteConfig(kThings);
   env_["TOY_SECRET"] = "hush";
   auto plan = Tofu({"plan"});
-  ASSERT_EQ(plan.exit_code, 0) << plan.output;
+  ASSERT_EQ(plan.exitCode, 0) << plan.output;
   EXPECT_OUTPUT_HAS(plan, "Plan: 4 to add, 0 to change, 0 to destroy.");
   EXPECT_OUTPUT_HAS(plan, "+ size   = 1");
   EXPECT_OUTPUT_HAS(plan, "+ secret = (sensitive value)");
   EXPECT_OUTPUT_HAS(plan, "+ proto = \"tcp\"");
 
   auto apply = Tofu({"apply", "-auto-approve"});
-  ASSERT_EQ(apply.exit_code, 0) << apply.output;
+  ASSERT_EQ(apply.exitCode, 0) << apply.output;
   EXPECT_OUTPUT_HAS(apply, "Apply complete! Resources: 4 added, 0 changed, 0 destroyed.");
   EXPECT_OUTPUT_HAS(apply, "serial = \"S-thing-0-");
   EXPECT_EQ(StoredThings(), 4u);
 
   // Whatever the handlers read back, the state matches the configuration.
   auto again = Tofu({"plan", "-detailed-exitcode"});
-  EXPECT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_EQ(again.exitCode, 0) << again.output;
 
   std::string renamed = kThings;
   renamed.replace(renamed.find("\"thing-${count.index}\""), 22, "\"item-${count.index}\"\n  size   = 3");
   WriteConfig(renamed);
   auto update = Tofu({"apply", "-auto-approve"});
-  ASSERT_EQ(update.exit_code, 0) << update.output;
+  ASSERT_EQ(update.exitCode, 0) << update.output;
   EXPECT_OUTPUT_HAS(update, "Resources: 0 added, 4 changed, 0 destroyed.");
-  EXPECT_EQ(Tofu({"plan", "-detailed-exitcode"}).exit_code, 0);
+  EXPECT_EQ(Tofu({"plan", "-detailed-exitcode"}).exitCode, 0);
 
   std::string moved = renamed;
   moved.replace(moved.find("region = \"eu\""), 13, "region = \"us\"");
   WriteConfig(moved);
   auto replace = Tofu({"apply", "-auto-approve"});
-  ASSERT_EQ(replace.exit_code, 0) << replace.output;
+  ASSERT_EQ(replace.exitCode, 0) << replace.output;
   EXPECT_OUTPUT_HAS(replace, "~ region = \"eu\" -> \"us\" # forces replacement");
   EXPECT_OUTPUT_HAS(replace, "Resources: 4 added, 0 changed, 4 destroyed.");
   EXPECT_EQ(StoredThings(), 4u);
 
   auto destroy = Tofu({"destroy", "-auto-approve"});
-  ASSERT_EQ(destroy.exit_code, 0) << destroy.output;
+  ASSERT_EQ(destroy.exitCode, 0) << destroy.output;
   EXPECT_OUTPUT_HAS(destroy, "Destroy complete! Resources: 4 destroyed.");
   EXPECT_EQ(StoredThings(), 0u);
 }
@@ -181,22 +181,22 @@ resource "toy_thing" "b" {
   region = "eu"
 }
 )");
-  ASSERT_EQ(Tofu({"apply", "-auto-approve"}).exit_code, 0);
+  ASSERT_EQ(Tofu({"apply", "-auto-approve"}).exitCode, 0);
   ASSERT_EQ(StoredThings(), 1u);
   const std::string id = fs::directory_iterator(dir_ / "store")->path().stem().string();
-  ASSERT_EQ(Tofu({"state", "rm", "toy_thing.b"}).exit_code, 0);
+  ASSERT_EQ(Tofu({"state", "rm", "toy_thing.b"}).exitCode, 0);
 
   auto imported = Tofu({"import", "toy_thing.b", id});
-  ASSERT_EQ(imported.exit_code, 0) << imported.output;
+  ASSERT_EQ(imported.exitCode, 0) << imported.output;
   EXPECT_OUTPUT_HAS(imported, "Import successful!");
-  auto after_import = Tofu({"plan", "-detailed-exitcode"});
-  EXPECT_EQ(after_import.exit_code, 0) << after_import.output;
+  auto afterImport = Tofu({"plan", "-detailed-exitcode"});
+  EXPECT_EQ(afterImport.exitCode, 0) << afterImport.output;
 
   fs::remove(dir_ / "store" / (id + ".json"));
   auto plan = Tofu({"plan"});
   EXPECT_OUTPUT_HAS(plan, "toy_thing.b will be created");
   EXPECT_OUTPUT_HAS(plan, "Plan: 1 to add, 0 to change, 0 to destroy.");
-  ASSERT_EQ(Tofu({"refresh"}).exit_code, 0);
+  ASSERT_EQ(Tofu({"refresh"}).exitCode, 0);
   EXPECT_EQ(Tofu({"state", "list"}).output, "");
 }
 
@@ -211,7 +211,7 @@ resource "toy_thing" "bad" {
 }
 )");
   auto validate = Tofu({"validate"});
-  EXPECT_EQ(validate.exit_code, 1);
+  EXPECT_EQ(validate.exitCode, 1);
   EXPECT_OUTPUT_HAS(validate, "Error: name must not be empty");
   EXPECT_OUTPUT_HAS(validate, "Error: expected size to be at least (1), got 0");
   EXPECT_OUTPUT_HAS(validate, "Error: expected flavour to be one of [small large], got medium");
@@ -222,7 +222,7 @@ TEST_F(HostTest, ReportsARequiredArgumentMissingFromConfigurationAndEnvironment)
   env_["TOY_STORE"] = "";
   WriteConfig("resource \"toy_thing\" \"c\" {\n  name   = \"c\"\n  region = \"eu\"\n}\n");
   auto plan = Tofu({"plan"});
-  EXPECT_EQ(plan.exit_code, 1);
+  EXPECT_EQ(plan.exitCode, 1);
   EXPECT_OUTPUT_HAS(plan, "Error: Missing required argument");
   EXPECT_OUTPUT_HAS(plan, "The argument \"store\" is required, but no definition was found.");
 }
@@ -230,14 +230,14 @@ TEST_F(HostTest, ReportsARequiredArgumentMissingFromConfigurationAndEnvironment)
 TEST_F(HostTest, ADiffCustomiserErrorFailsThePlan) {
   WriteConfig("resource \"toy_thing\" \"d\" {\n  name    = \"d\"\n  region  = \"eu\"\n  flavour = \"large\"\n}\n");
   auto plan = Tofu({"plan"});
-  EXPECT_EQ(plan.exit_code, 1);
+  EXPECT_EQ(plan.exitCode, 1);
   EXPECT_OUTPUT_HAS(plan, "Error: a large thing needs size 2 or more");
 }
 
 TEST_F(HostTest, ACreateThatFailsAfterSettingItsIdLeavesATaintedObject) {
   WriteConfig("resource \"toy_thing\" \"e\" {\n  name        = \"e\"\n  region      = \"eu\"\n  fail_create = true\n}\n");
   auto apply = Tofu({"apply", "-auto-approve"});
-  EXPECT_EQ(apply.exit_code, 1);
+  EXPECT_EQ(apply.exitCode, 1);
   EXPECT_OUTPUT_HAS(apply, "Error: toy create failed after the id was set");
   EXPECT_EQ(Tofu({"state", "list"}).output, "toy_thing.e\n");
   auto plan = Tofu({"plan"});

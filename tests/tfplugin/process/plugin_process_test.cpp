@@ -64,24 +64,24 @@ void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) { (vo
 
 TEST(PluginProcess, RunByHandPrintsThatItIsAPluginAndExitsOne) {
   Finished run = RunToEnd(TOY_PLUGIN_PATH, {}, /*magic_cookie=*/false);
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.stderr_text.find("This binary is a plugin. These are not meant to be executed directly."),
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.stderrText.find("This binary is a plugin. These are not meant to be executed directly."),
             std::string::npos)
-      << run.stderr_text;
-  EXPECT_EQ(run.stdout_text, "");
+      << run.stderrText;
+  EXPECT_EQ(run.stdoutText, "");
 }
 
 TEST(PluginProcess, HandshakeNamesAPrivateUnixSocketAndACertificateForLocalhost) {
   auto p = StartToy();
   ASSERT_TRUE(p);
   const Handshake& h = p->handshake();
-  EXPECT_EQ(h.core_version, "1");
-  EXPECT_EQ(h.protocol_version, "5");
+  EXPECT_EQ(h.coreVersion, "1");
+  EXPECT_EQ(h.protocolVersion, "5");
   EXPECT_EQ(h.network, "unix");
   EXPECT_EQ(h.protocol, "grpc");
-  struct stat dir_info {};
-  ASSERT_EQ(stat(std::filesystem::path(h.address).parent_path().c_str(), &dir_info), 0);
-  EXPECT_EQ(dir_info.st_mode & 0777, 0700u);
+  struct stat dirInfo {};
+  ASSERT_EQ(stat(std::filesystem::path(h.address).parent_path().c_str(), &dirInfo), 0);
+  EXPECT_EQ(dirInfo.st_mode & 0777, 0700u);
 
   // Base64 of DER, standard alphabet, no padding.
   EXPECT_EQ(h.certificate.find('='), std::string::npos);
@@ -197,9 +197,9 @@ TEST(PluginProcess, CallsAreAnsweredWhileOthersHang) {
 }
 
 TEST(PluginProcess, WithoutTheHostsCertificateServesPlainGrpc) {
-  PluginProcess::Options no_certificate;
-  no_certificate.client_certificate = false;
-  auto p = StartToy(no_certificate);
+  PluginProcess::Options noCertificate;
+  noCertificate.clientCertificate = false;
+  auto p = StartToy(noCertificate);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->handshake().certificate, "");
   tfplugin5::GetProviderSchema::Response schema;

@@ -23,10 +23,10 @@ namespace {
 constexpr const char* kCookieKey = "TF_PLUGIN_MAGIC_COOKIE";
 constexpr const char* kCookie = "d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2";
 
-std::vector<std::string> Environment(const std::map<std::string, std::string>& extra, bool magic_cookie) {
+std::vector<std::string> Environment(const std::map<std::string, std::string>& extra, bool magicCookie) {
   std::map<std::string, std::string> env = extra;
   // Cleared unless wanted, whatever the environment of the tests holds.
-  env[kCookieKey] = magic_cookie ? kCookie : "";
+  env[kCookieKey] = magicCookie ? kCookie : "";
   return EnvironmentWith(env);
 }
 
@@ -68,8 +68,8 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-std::string CertificatePem(const std::string& base64_der) {
-  std::string padded = base64_der;
+std::string CertificatePem(const std::string& base64Der) {
+  std::string padded = base64Der;
   while (padded.size() % 4) padded += '=';
   std::string pem = "-----BEGIN CERTIFICATE-----\n";
   for (size_t i = 0; i < padded.size(); i += 64) pem += padded.substr(i, 64) + "\n";
@@ -114,14 +114,14 @@ std::expected<std::unique_ptr<PluginProcess>, std::string> PluginProcess::Start(
   p->client_ = *identity;
   auto env = options.env;
   env.emplace("PLUGIN_PROTOCOL_VERSIONS", "5");
-  if (options.client_certificate) env["PLUGIN_CLIENT_CERT"] = p->client_.certificate_pem;
-  auto spawned = Spawn(binary, Environment(env, options.magic_cookie));
+  if (options.clientCertificate) env["PLUGIN_CLIENT_CERT"] = p->client_.certificatePem;
+  auto spawned = Spawn(binary, Environment(env, options.magicCookie));
   if (!spawned) return std::unexpected(spawned.error());
   p->pid_ = spawned->pid;
-  p->stdout_fd_ = spawned->out;
-  p->stderr_fd_ = spawned->err;
+  p->stdoutFd_ = spawned->out;
+  p->stderrFd_ = spawned->err;
   p->stderr_ = std::make_shared<StderrReader>();
-  p->stderr_->thread = std::thread([reader = p->stderr_, fd = p->stderr_fd_] {
+  p->stderr_->thread = std::thread([reader = p->stderr_, fd = p->stderrFd_] {
     char buf[4096];
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
       std::lock_guard lock(reader->mu);
@@ -134,12 +134,12 @@ std::expected<std::unique_ptr<PluginProcess>, std::string> PluginProcess::Start(
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (line.empty() || line.back() != '\n') {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd pfd{p->stdout_fd_, POLLIN, 0};
+    pollfd pfd{p->stdoutFd_, POLLIN, 0};
     if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) {
       return std::unexpected("no handshake line; standard error: " + p->Stderr());
     }
     char c;
-    if (read(p->stdout_fd_, &c, 1) != 1) return std::unexpected("the plugin closed its output; standard error: " + p->Stderr());
+    if (read(p->stdoutFd_, &c, 1) != 1) return std::unexpected("the plugin closed its output; standard error: " + p->Stderr());
     line += c;
   }
   line.pop_back();
@@ -158,9 +158,9 @@ PluginProcess::~PluginProcess() {
       waitpid(pid_, nullptr, 0);
     }
   }
-  if (stdout_fd_ >= 0) close(stdout_fd_);
+  if (stdoutFd_ >= 0) close(stdoutFd_);
   if (stderr_ && stderr_->thread.joinable()) stderr_->thread.join();
-  if (stderr_fd_ >= 0) close(stderr_fd_);
+  if (stderrFd_ >= 0) close(stderrFd_);
 }
 
 std::shared_ptr<grpc::Channel> PluginProcess::Connect(ClientCert cert) const {
@@ -172,12 +172,12 @@ std::shared_ptr<grpc::Channel> PluginProcess::Connect(ClientCert cert) const {
     grpc::SslCredentialsOptions options;
     options.pem_root_certs = CertificatePem(handshake_.certificate);
     if (cert == ClientCert::Trusted) {
-      options.pem_cert_chain = client_.certificate_pem;
-      options.pem_private_key = client_.private_key_pem;
+      options.pem_cert_chain = client_.certificatePem;
+      options.pem_private_key = client_.privateKeyPem;
     } else if (cert == ClientCert::Stranger) {
       auto stranger = internal::GenerateTlsIdentity();
-      options.pem_cert_chain = stranger->certificate_pem;
-      options.pem_private_key = stranger->private_key_pem;
+      options.pem_cert_chain = stranger->certificatePem;
+      options.pem_private_key = stranger->privateKeyPem;
     }
     creds = grpc::SslCredentials(options);
     args.SetSslTargetNameOverride("localhost");
@@ -214,26 +214,26 @@ std::string PluginProcess::Stderr() const {
 }
 
 std::string PluginProcess::StdoutAfterHandshake() {
-  fcntl(stdout_fd_, F_SETFL, fcntl(stdout_fd_, F_GETFL) | O_NONBLOCK);
+  fcntl(stdoutFd_, F_SETFL, fcntl(stdoutFd_, F_GETFL) | O_NONBLOCK);
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = read(stdout_fd_, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(stdoutFd_, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
   return text;
 }
 
-Finished RunToEnd(const std::string& binary, const std::map<std::string, std::string>& env, bool magic_cookie) {
+Finished RunToEnd(const std::string& binary, const std::map<std::string, std::string>& env, bool magicCookie) {
   Finished result;
-  auto spawned = Spawn(binary, Environment(env, magic_cookie));
+  auto spawned = Spawn(binary, Environment(env, magicCookie));
   if (!spawned) {
-    result.stderr_text = spawned.error();
+    result.stderrText = spawned.error();
     return result;
   }
-  std::thread err_reader([&] { result.stderr_text = ReadAll(spawned->err); });
-  result.stdout_text = ReadAll(spawned->out);
-  err_reader.join();
+  std::thread errReader([&] { result.stderrText = ReadAll(spawned->err); });
+  result.stdoutText = ReadAll(spawned->out);
+  errReader.join();
   int status = 0;
   waitpid(spawned->pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   close(spawned->out);
   close(spawned->err);
   return result;

@@ -20,7 +20,7 @@
 namespace tfplugin::testing {
 
 struct Handshake {
-  std::string core_version, protocol_version, network, address, protocol, certificate;
+  std::string coreVersion, protocolVersion, network, address, protocol, certificate;
 };
 
 std::expected<Handshake, std::string> ParseHandshake(const std::string& line);
@@ -28,8 +28,8 @@ std::expected<Handshake, std::string> ParseHandshake(const std::string& line);
 class PluginProcess {
  public:
   struct Options {
-    bool magic_cookie = true;
-    bool client_certificate = true;  // hand the plugin our certificate
+    bool magicCookie = true;
+    bool clientCertificate = true;  // hand the plugin our certificate
     std::map<std::string, std::string> env;  // added to ours
   };
 
@@ -58,8 +58,8 @@ class PluginProcess {
  private:
   PluginProcess() = default;
   pid_t pid_ = -1;
-  int stdout_fd_ = -1;
-  int stderr_fd_ = -1;
+  int stdoutFd_ = -1;
+  int stderrFd_ = -1;
   bool exited_ = false;
   Handshake handshake_;
   internal::TlsIdentity client_;
@@ -74,9 +74,9 @@ std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string
 // Runs a binary to its end with the given environment additions; exit code
 // and everything it wrote on standard error.
 struct Finished {
-  int exit_code = -1;
-  std::string stdout_text, stderr_text;
+  int exitCode = -1;
+  std::string stdoutText, stderrText;
 };
-Finished RunToEnd(const std::string& binary, const std::map<std::string, std::string>& env, bool magic_cookie);
+Finished RunToEnd(const std::string& binary, const std::map<std::string, std::string>& env, bool magicCookie);
 
 }  // namespace tfplugin::testing

@@ -147,8 +147,8 @@ Resource Thing() {
   r.read = ReadThing;
   r.update = UpdateThing;
   r.del = DeleteThing;
-  r.import_passthrough = true;
-  r.customize_diff = CheckFlavour;
+  r.importPassthrough = true;
+  r.customizeDiff = CheckFlavour;
   r.timeouts.emplace();
   r.timeouts->create = std::chrono::minutes(1);
   r.timeouts->del = std::chrono::minutes(1);
@@ -209,7 +209,7 @@ Provider ToyProvider() {
       {"store", String().Required().DefaultFromEnv("TOY_STORE").Description("Directory of the things")},
   };
   p.resources = {{"toy_thing", Thing()}};
-  p.data_sources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}, {"toy_waiting", Waiting()}};
+  p.dataSources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}, {"toy_waiting", Waiting()}};
   p.configure = [](Context&, ResourceData& config) -> std::expected<std::any, Error> {
     fs::path dir = config.GetString("store");
     std::error_code ec;

@@ -19,7 +19,7 @@ std::vector<Expected> Summaries(const Diagnostics& diags) {
   std::vector<Expected> out;
   for (const auto& d : diags) {
     EXPECT_EQ(d.severity, Diagnostic::Severity::Error);
-    out.push_back({d.summary, d.attribute_path});
+    out.push_back({d.summary, d.attributePath});
   }
   return out;
 }
@@ -65,7 +65,7 @@ TEST(ValidateConfig, ARequiredAttributeWithoutItsEnvironmentValueIsMissing) {
   ASSERT_EQ(diags.size(), 1u);
   EXPECT_EQ(diags[0].summary, "Missing required argument");
   EXPECT_EQ(diags[0].detail, "The argument \"token\" is required, but no definition was found.");
-  EXPECT_EQ(diags[0].attribute_path, Path{"token"});
+  EXPECT_EQ(diags[0].attributePath, Path{"token"});
   EXPECT_TRUE(ValidateConfig(*block, ThingConfig({{"name", Value("n")}}), fixtures::FakeEnv({{"THING_TOKEN", "t"}})).empty());
 }
 

@@ -28,11 +28,11 @@ TEST(TlsIdentity, IsFreshEachTimeAndWrittenWithoutPadding) {
   auto a = GenerateTlsIdentity();
   auto b = GenerateTlsIdentity();
   ASSERT_TRUE(a && b);
-  EXPECT_NE(a->certificate_base64, b->certificate_base64);
-  EXPECT_EQ(a->certificate_base64.find('='), std::string::npos);
-  EXPECT_EQ(a->certificate_base64.find('\n'), std::string::npos);
-  EXPECT_EQ(a->certificate_pem.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
-  EXPECT_NE(a->private_key_pem.find("PRIVATE KEY"), std::string::npos);
+  EXPECT_NE(a->certificateBase64, b->certificateBase64);
+  EXPECT_EQ(a->certificateBase64.find('='), std::string::npos);
+  EXPECT_EQ(a->certificateBase64.find('\n'), std::string::npos);
+  EXPECT_EQ(a->certificatePem.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+  EXPECT_NE(a->privateKeyPem.find("PRIVATE KEY"), std::string::npos);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(PlanCreate, AppliesDefaultsMakesComputedUnknownAndLeavesTheRestNull) {
       {"rule", Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value::Unknown()}})})},
   };
   for (const auto& e : expected) EXPECT_EQ(p.Get(e.attribute), e.planned) << e.attribute;
-  EXPECT_TRUE(plan.requires_replace.empty());
+  EXPECT_TRUE(plan.requiresReplace.empty());
 }
 
 TEST(PlanUpdate, KeepsComputedValuesAndReplacesOnlyForForceNewChanges) {
@@ -82,7 +82,7 @@ TEST(PlanUpdate, KeepsComputedValuesAndReplacesOnlyForForceNewChanges) {
   };
   for (const auto& c : cases) {
     auto plan = PlanChange(*block, existing, ConfigOf(existing, c.changes), kEnv);
-    EXPECT_EQ(plan.requires_replace, c.replace) << c.what;
+    EXPECT_EQ(plan.requiresReplace, c.replace) << c.what;
     const bool replacing = !c.replace.empty();
     EXPECT_EQ(plan.planned.Get("serial"), replacing ? Value::Unknown() : Value("S-1")) << c.what;
     EXPECT_EQ(plan.planned.Get("id"), replacing ? Value::Unknown() : Value("t-1")) << c.what;

@@ -23,7 +23,7 @@ Resource ThingResource() {
   Resource r;
   r.schema = fixtures::ThingSchema();
   r.timeouts = fixtures::ThingTimeouts();
-  r.import_passthrough = true;
+  r.importPassthrough = true;
   return r;
 }
 
@@ -40,7 +40,7 @@ struct Harness {
     Provider p;
     p.schema = {{"token", String().Required().DefaultFromEnv("CORE_TOKEN")}};
     p.resources = {{"thing", thing}};
-    p.data_sources = {{"look", look}};
+    p.dataSources = {{"look", look}};
     p.configure = [this](Context&, ResourceData& config) -> std::expected<std::any, Error> {
       ++configured;
       if (config.GetString("token") == "bad") return std::unexpected(Error{"refresh token cannot be empty"});
@@ -86,18 +86,18 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
 }
 
 TEST(Apply, AFailedCreateKeepsWhatItMadeOnlyWhenItSetTheId) {
-  for (bool set_id : {true, false}) {
-    Harness h([set_id](Harness& setup) {
-      setup.thing.create = [set_id](Context&, ResourceData& d, const std::any&) -> Result {
-        if (set_id) d.SetId("t-1");
+  for (bool setId : {true, false}) {
+    Harness h([setId](Harness& setup) {
+      setup.thing.create = [setId](Context&, ResourceData& d, const std::any&) -> Result {
+        if (setId) d.SetId("t-1");
         return Fail("Expected instance to be created but was in state FAILED");
       };
     });
     auto result = h.core->ApplyResourceChange(h.Thing(), Value::Null(), PlannedCreate(h));
     ASSERT_EQ(result.diags.size(), 1u);
     EXPECT_EQ(result.diags[0].summary, "Expected instance to be created but was in state FAILED");
-    EXPECT_EQ(result.state.IsNull(), !set_id);
-    if (set_id) {
+    EXPECT_EQ(result.state.IsNull(), !setId);
+    if (setId) {
       EXPECT_EQ(result.state.Get("id"), Value("t-1"));
       EXPECT_TRUE(result.state.IsWhollyKnown());  // the host cannot store unknowns
     }
@@ -114,16 +114,16 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
     const char* what;
     bool destroy;
     CrudFunc handler;
-    bool expect_error;
-    std::optional<Value> expect_state;  // nullopt: null
+    bool expectError;
+    std::optional<Value> expectState;  // nullopt: null
   };
   const Value prior = Existing();
-  ValueMap renamed_map = prior.AsMap();
-  renamed_map["name"] = Value("m");
-  const Value renamed = Value::Object(renamed_map);
-  ValueMap resized_map = prior.AsMap();
-  resized_map["size"] = Value(5);
-  const Value resized_only = Value::Object(resized_map);
+  ValueMap renamedMap = prior.AsMap();
+  renamedMap["name"] = Value("m");
+  const Value renamed = Value::Object(renamedMap);
+  ValueMap resizedMap = prior.AsMap();
+  resizedMap["size"] = Value(5);
+  const Value resizedOnly = Value::Object(resizedMap);
   Case cases[] = {
       {"update succeeds", false, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, renamed},
       // A failed update keeps the prior values: the next plan proposes the
@@ -135,7 +135,7 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
          if (auto r = d.Set("size", Value(5)); !r) return r;
          return Fail("rename rejected");
        },
-       true, resized_only},
+       true, resizedOnly},
       {"update finds the object gone", false,
        [](Context&, ResourceData& d, const std::any&) { d.SetId(""); return Ok(); }, false, std::nullopt},
       {"delete succeeds", true, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, std::nullopt},
@@ -144,9 +144,9 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
   for (auto& c : cases) {
     Harness h([&](Harness& setup) { (c.destroy ? setup.thing.del : setup.thing.update) = c.handler; });
     auto result = h.core->ApplyResourceChange(h.Thing(), prior, c.destroy ? Value::Null() : renamed);
-    EXPECT_EQ(HasError(result.diags), c.expect_error) << c.what;
-    if (c.expect_state) {
-      EXPECT_EQ(result.state, *c.expect_state) << c.what;
+    EXPECT_EQ(HasError(result.diags), c.expectError) << c.what;
+    if (c.expectState) {
+      EXPECT_EQ(result.state, *c.expectState) << c.what;
     } else {
       EXPECT_TRUE(result.state.IsNull()) << c.what;
     }
@@ -232,8 +232,8 @@ TEST(Import, PassesTheIdThroughWhenTheResourceAllowsIt) {
   EXPECT_EQ(imported.state.Get("id"), Value("sddc-42"));
   EXPECT_TRUE(imported.state.Get("name").IsNull());
 
-  Harness no_import([](Harness& setup) { setup.thing.import_passthrough = false; });
-  auto refused = no_import.core->ImportResourceState(no_import.Thing(), "x");
+  Harness noImport([](Harness& setup) { setup.thing.importPassthrough = false; });
+  auto refused = noImport.core->ImportResourceState(noImport.Thing(), "x");
   ASSERT_EQ(refused.diags.size(), 1u);
   EXPECT_EQ(refused.diags[0].summary, "resource thing doesn't support import");
 }
@@ -277,7 +277,7 @@ TEST(Configure, IsNotCalledWhenARequiredValueIsMissingEverywhere) {
 TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
   int calls = 0;
   Harness h([&](Harness& setup) {
-    setup.thing.customize_diff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
+    setup.thing.customizeDiff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
       ++calls;
       if (diff.Get("size").AsInt() == 1 && diff.Get("region").AsString() == "eu") {
         return Fail("storage_capacity is required for host_instance_type \"R5_METAL\"");

@@ -21,7 +21,7 @@ struct Service {
     Resource thing;
     thing.schema = fixtures::ThingSchema();
     thing.timeouts = fixtures::ThingTimeouts();
-    thing.import_passthrough = true;
+    thing.importPassthrough = true;
     thing.create = [](Context&, ResourceData& d, const std::any&) -> Result {
       d.SetId("t-1");
       return d.Set("serial", Value("S-1"));
@@ -48,24 +48,24 @@ TEST(ProviderService, PlansAndAppliesOverMsgpack) {
   Service s;
   Value config = ThingConfig({{"name", Value("n")}, {"region", Value("us")}});
 
-  tfplugin5::PlanResourceChange::Request plan_req;
-  plan_req.set_type_name("thing");
-  *plan_req.mutable_prior_state() = s.Encode(Existing());
-  *plan_req.mutable_config() = s.Encode(config);
+  tfplugin5::PlanResourceChange::Request planReq;
+  planReq.set_type_name("thing");
+  *planReq.mutable_prior_state() = s.Encode(Existing());
+  *planReq.mutable_config() = s.Encode(config);
   tfplugin5::PlanResourceChange::Response plan;
-  ASSERT_TRUE(s.service->PlanResourceChange(nullptr, &plan_req, &plan).ok());
+  ASSERT_TRUE(s.service->PlanResourceChange(nullptr, &planReq, &plan).ok());
   ASSERT_EQ(plan.diagnostics_size(), 0);
   ASSERT_EQ(plan.requires_replace_size(), 1);
   EXPECT_EQ(plan.requires_replace(0).steps(0).attribute_name(), "region");
   const Value planned = s.Decode(plan.planned_state());
   EXPECT_TRUE(planned.Get("serial").IsUnknown());
 
-  tfplugin5::ApplyResourceChange::Request apply_req;
-  apply_req.set_type_name("thing");
-  *apply_req.mutable_prior_state() = s.Encode(Value::Null());
-  *apply_req.mutable_planned_state() = plan.planned_state();
+  tfplugin5::ApplyResourceChange::Request applyReq;
+  applyReq.set_type_name("thing");
+  *applyReq.mutable_prior_state() = s.Encode(Value::Null());
+  *applyReq.mutable_planned_state() = plan.planned_state();
   tfplugin5::ApplyResourceChange::Response applied;
-  ASSERT_TRUE(s.service->ApplyResourceChange(nullptr, &apply_req, &applied).ok());
+  ASSERT_TRUE(s.service->ApplyResourceChange(nullptr, &applyReq, &applied).ok());
   ASSERT_EQ(applied.diagnostics_size(), 0);
   const Value state = s.Decode(applied.new_state());
   EXPECT_EQ(state.Get("serial"), Value("S-1"));
@@ -83,10 +83,10 @@ TEST(ProviderService, AnswersBadRequestsWithDiagnosticsNotFailures) {
   EXPECT_EQ(r1.diagnostics(0).summary(), "Invalid configuration value from the host");
   EXPECT_EQ(r1.diagnostics(0).severity(), tfplugin5::Diagnostic::ERROR);
 
-  tfplugin5::ReadResource::Request unknown_type;
-  unknown_type.set_type_name("nothing");
+  tfplugin5::ReadResource::Request unknownType;
+  unknownType.set_type_name("nothing");
   tfplugin5::ReadResource::Response r2;
-  ASSERT_TRUE(s.service->ReadResource(nullptr, &unknown_type, &r2).ok());
+  ASSERT_TRUE(s.service->ReadResource(nullptr, &unknownType, &r2).ok());
   ASSERT_EQ(r2.diagnostics_size(), 1);
   EXPECT_EQ(r2.diagnostics(0).summary(), "unknown resource type \"nothing\"");
 }
@@ -104,9 +104,9 @@ TEST(ProviderService, UpgradesJsonStateAndRefusesTheLegacyFlatForm) {
   tfplugin5::UpgradeResourceState::Request flat;
   flat.set_type_name("thing");
   (*flat.mutable_raw_state()->mutable_flatmap())["id"] = "t-1";
-  tfplugin5::UpgradeResourceState::Response flat_resp;
-  ASSERT_TRUE(s.service->UpgradeResourceState(nullptr, &flat, &flat_resp).ok());
-  EXPECT_EQ(flat_resp.diagnostics_size(), 1);
+  tfplugin5::UpgradeResourceState::Response flatResp;
+  ASSERT_TRUE(s.service->UpgradeResourceState(nullptr, &flat, &flatResp).ok());
+  EXPECT_EQ(flatResp.diagnostics_size(), 1);
 }
 
 TEST(ProviderService, ImportsAStateHoldingOnlyTheId) {
@@ -137,16 +137,16 @@ TEST(ProviderService, OffersItsSchemaForCaching) {
 TEST(ProviderService, AnswersTheCallsWithoutContentEmpty) {
   Service s;
   tfplugin5::Provider::Service& base = *s.service;
-  tfplugin5::GetResourceIdentitySchemas::Request identity_req;
+  tfplugin5::GetResourceIdentitySchemas::Request identityReq;
   tfplugin5::GetResourceIdentitySchemas::Response identity;
-  const grpc::Status status = base.GetResourceIdentitySchemas(nullptr, &identity_req, &identity);
+  const grpc::Status status = base.GetResourceIdentitySchemas(nullptr, &identityReq, &identity);
   EXPECT_TRUE(status.ok()) << status.error_message();
   EXPECT_TRUE(identity.identity_schemas().empty());
   EXPECT_EQ(identity.diagnostics_size(), 0);
 
-  tfplugin5::GetFunctions::Request functions_req;
+  tfplugin5::GetFunctions::Request functionsReq;
   tfplugin5::GetFunctions::Response functions;
-  EXPECT_TRUE(base.GetFunctions(nullptr, &functions_req, &functions).ok());
+  EXPECT_TRUE(base.GetFunctions(nullptr, &functionsReq, &functions).ok());
   EXPECT_EQ(functions.diagnostics_size(), 0);
 }
 

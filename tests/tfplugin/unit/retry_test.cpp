@@ -16,7 +16,7 @@ struct FakeClock {
   std::chrono::steady_clock::time_point now{};
   std::vector<long long> pauses;
   std::vector<long long> calls;
-  std::function<void()> on_pause;
+  std::function<void()> onPause;
 
   RetryClock Clock() {
     return RetryClock{
@@ -25,7 +25,7 @@ struct FakeClock {
             [this](const Context& ctx, milliseconds pause) {
               pauses.push_back(pause.count());
               now += pause;
-              if (on_pause) on_pause();
+              if (onPause) onPause();
               return !ctx.Stopped();
             },
     };
@@ -52,7 +52,7 @@ TEST(Retry, EndsAtTheFirstSuccessOrNonRetryableError) {
   struct Case {
     const char* what;
     std::vector<StepResult> results;
-    std::string expected_error;  // empty: success
+    std::string expectedError;  // empty: success
     size_t calls;
   } cases[] = {
       {"succeeds at once", {RetryDone()}, "", 1},
@@ -68,8 +68,8 @@ TEST(Retry, EndsAtTheFirstSuccessOrNonRetryableError) {
     size_t calls = 0;
     Context ctx;
     Result s = Retry(ctx, 1h, [&] { return c.results[calls++]; }, clock.Clock());
-    EXPECT_EQ(s.ok(), c.expected_error.empty()) << c.what;
-    EXPECT_EQ(s.Message(), c.expected_error) << c.what;
+    EXPECT_EQ(s.ok(), c.expectedError.empty()) << c.what;
+    EXPECT_EQ(s.Message(), c.expectedError) << c.what;
     EXPECT_EQ(calls, c.calls) << c.what;
   }
 }
@@ -82,14 +82,14 @@ TEST(Retry, AFailureKeepsEveryDiagnosticOfTheStep) {
   Result s = Retry(ctx, 1h, [&] { return NonRetryableError(two); }, clock.Clock());
   ASSERT_EQ(s.diagnostics().size(), 2u);
   EXPECT_EQ(s.Message(), "first: in detail");
-  EXPECT_EQ(s.diagnostics()[1].attribute_path, std::vector<std::string>{"num_host"});
+  EXPECT_EQ(s.diagnostics()[1].attributePath, std::vector<std::string>{"num_host"});
 }
 
 TEST(Retry, AStopEndsTheWaitAtOnce) {
   auto signal = std::make_shared<StopSignal>();
   Context ctx(signal);
   FakeClock clock;
-  clock.on_pause = [&] {
+  clock.onPause = [&] {
     if (clock.pauses.size() == 2) signal->Stop();
   };
   int calls = 0;
@@ -134,14 +134,14 @@ TEST(Retry, StepsRunUnderTheRemainingTimeOfTheWait) {
   EXPECT_FALSE(ctx.Deadline().has_value());
 
   // The last look lands on the deadline itself and still gets time to ask.
-  std::chrono::steady_clock::duration last_left{};
+  std::chrono::steady_clock::duration lastLeft{};
   FakeClock late;
-  Result ran_out = Retry(ctx, 1s, [&] {
-    last_left = *ctx.Deadline() - std::chrono::steady_clock::now();
+  Result ranOut = Retry(ctx, 1s, [&] {
+    lastLeft = *ctx.Deadline() - std::chrono::steady_clock::now();
     return RetryableError("still provisioning");
   }, late.Clock());
-  EXPECT_EQ(ran_out.Message(), "still provisioning");
-  EXPECT_GT(last_left, 1500ms);
+  EXPECT_EQ(ranOut.Message(), "still provisioning");
+  EXPECT_GT(lastLeft, 1500ms);
 
   const auto outer = std::chrono::steady_clock::now() + 1s;
   const Context::DeadlineScope scope(ctx, outer);

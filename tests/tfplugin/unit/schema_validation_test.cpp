@@ -48,9 +48,9 @@ TEST(SchemaValidation, RefusesDeclarationsTheHostWouldMisread) {
 }
 
 TEST(SchemaValidation, ChecksNamesNestedBlocksAndEveryResource) {
-  Result bad_name = ValidateSchemaMap({{"Bad-Name", String().Optional()}}, "provider");
-  ASSERT_FALSE(bad_name);
-  EXPECT_EQ(bad_name.Message(), "provider: attribute Bad-Name: names are lower-case letters, digits and underscores");
+  Result badName = ValidateSchemaMap({{"Bad-Name", String().Optional()}}, "provider");
+  ASSERT_FALSE(badName);
+  EXPECT_EQ(badName.Message(), "provider: attribute Bad-Name: names are lower-case letters, digits and underscores");
 
   Result nested = ValidateSchemaMap({{"rule", ListOfBlocks({{"port", Mode(false, false, false)}}).Optional()}}, "resource r");
   ASSERT_FALSE(nested);
@@ -61,10 +61,10 @@ TEST(SchemaValidation, ChecksNamesNestedBlocksAndEveryResource) {
   Resource ok;
   ok.schema = fixtures::ThingSchema();
   ok.read = [](Context&, ResourceData&, const std::any&) { return Ok(); };
-  Resource two_faults = ok;
-  two_faults.schema["broken"] = Mode(true, true, true);
-  two_faults.read = nullptr;
-  p.resources = {{"fine", ok}, {"broken", two_faults}};
+  Resource twoFaults = ok;
+  twoFaults.schema["broken"] = Mode(true, true, true);
+  twoFaults.read = nullptr;
+  p.resources = {{"fine", ok}, {"broken", twoFaults}};
   Result r = ValidateProvider(p);
   ASSERT_FALSE(r);
   std::vector<std::string> summaries;
@@ -87,7 +87,7 @@ TEST(ResultTest, IsTrueOnSuccessAndKeepsEveryDiagnostic) {
   EXPECT_FALSE(r);
   ASSERT_EQ(r.diagnostics().size(), 3u);
   EXPECT_EQ(r.Message(), "first: why") << "the first error, not the warning";
-  EXPECT_EQ(r.diagnostics()[2].attribute_path, (std::vector<std::string>{"rule", "0", "port"}));
+  EXPECT_EQ(r.diagnostics()[2].attributePath, (std::vector<std::string>{"rule", "0", "port"}));
   EXPECT_FALSE(Result(Error{"configure failed"}));
   EXPECT_EQ(Result(Error{"configure failed"}).Message(), "configure failed");
 }
