@@ -43,8 +43,9 @@ std::shared_ptr<data::StructValue> LargeRecord(int hosts) {
   record->SetField("created", data::NewStringValue("2024-05-01T10:30:00.000Z"));
   record->SetField("num_hosts", data::NewIntegerValue(hosts));
   record->SetField("hosts", list);
-  record->SetField("resource_config", data::NewStructValue("config", {{"vc_url", data::NewStringValue("https://vc.example/")},
-                                                                     {"provider", data::NewStringValue("AWS")}}));
+  record->SetField("resource_config",
+                   data::NewStructValue("config", {{"vc_url", data::NewStringValue("https://vc.example/")},
+                                                   {"provider", data::NewStringValue("AWS")}}));
   return record;
 }
 
@@ -61,14 +62,16 @@ protocol::OperationRestMetadata CreateMetadata() {
 
 std::string ReplyText(int hosts) {
   const auto metadata = CreateMetadata();
-  auto input = data::NewStructValue("operation-input", {{"org", data::NewStringValue("o")}, {"sddc_config", LargeRecord(hosts)}});
+  auto input = data::NewStructValue("operation-input",
+                                    {{"org", data::NewStringValue("o")}, {"sddc_config", LargeRecord(hosts)}});
   return rest::SerializeInput(*input, &metadata)->RequestBody();
 }
 
 void BM_SerializeLargeRecord(benchmark::State& state) {
   const auto metadata = CreateMetadata();
   auto input = data::NewStructValue(
-      "operation-input", {{"org", data::NewStringValue("o")}, {"sddc_config", LargeRecord(static_cast<int>(state.range(0)))}});
+      "operation-input",
+      {{"org", data::NewStringValue("o")}, {"sddc_config", LargeRecord(static_cast<int>(state.range(0)))}});
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto request = rest::SerializeInput(*input, &metadata);

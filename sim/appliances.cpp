@@ -51,8 +51,8 @@ Host make_host(Sddc& sddc, std::string state) {
   return h;
 }
 
-RecoveryNode make_recovery_node(const Sddc& sddc, const std::string& type, const std::string& suffix,
-                                int number, std::string state) {
+RecoveryNode make_recovery_node(const Sddc& sddc, const std::string& type, const std::string& suffix, int number,
+                                std::string state) {
   RecoveryNode node;
   node.id = new_uuid();
   std::string domain = sddc.sso_domain.empty() ? "qel.local" : sddc.sso_domain;

@@ -29,7 +29,7 @@ std::vector<std::string> sddc_zones(const Sddc& sddc);
 Host make_host(Sddc& sddc, std::string state);
 
 // Site recovery's nodes: type "JPQ" (replication) or "WABE" (recovery manager).
-RecoveryNode make_recovery_node(const Sddc& sddc, const std::string& type, const std::string& suffix,
-                                int number, std::string state);
+RecoveryNode make_recovery_node(const Sddc& sddc, const std::string& type, const std::string& suffix, int number,
+                                std::string state);
 
 }  // namespace qelsim

@@ -18,11 +18,13 @@ std::expected<T, std::string> number(const std::string& flag, const std::string&
   return value;
 }
 
-using Setter = std::function<std::expected<void, std::string>(CliOptions&, const std::string& flag, const std::string&)>;
+using Setter =
+    std::function<std::expected<void, std::string>(CliOptions&, const std::string& flag, const std::string&)>;
 
 template <class T, class Member>
 Setter set_number(Member member, T min, T max) {
-  return [member, min, max](CliOptions& o, const std::string& flag, const std::string& v) -> std::expected<void, std::string> {
+  return [member, min, max](CliOptions& o, const std::string& flag,
+                            const std::string& v) -> std::expected<void, std::string> {
     auto n = number<T>(flag, v, min, max);
     if (!n) return std::unexpected(n.error());
     std::invoke(member, o) = *n;
@@ -30,7 +32,7 @@ Setter set_number(Member member, T min, T max) {
   };
 }
 
-Setter set_text(std::string CliOptions::*member) {
+Setter set_text(std::string CliOptions::* member) {
   return [member](CliOptions& o, const std::string& flag, const std::string& v) -> std::expected<void, std::string> {
     if (v.empty()) return std::unexpected(flag + " wants a value");
     o.*member = v;
@@ -49,7 +51,8 @@ const std::map<std::string, Setter>& valued_flags() {
       {"--cert-out", set_text(&CliOptions::certOut)},
       {"--request-log", set_text(&CliOptions::requestLog)},
       {"--task-seconds", set_number<double>(&CliOptions::taskSeconds, 0.0, 86400.0)},
-      {"--latency-ms", set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.latencyMs; }, 0, kMaxLatencyMs)},
+      {"--latency-ms",
+       set_number<int64_t>([](CliOptions& o) -> int64_t& { return o.faults.latencyMs; }, 0, kMaxLatencyMs)},
       {"--token-ttl-seconds",
        set_number<double>([](CliOptions& o) -> double& { return o.faults.tokenTtlSeconds; }, 0.0, kMaxTokenTtlSeconds)},
       {"--token-max-calls",

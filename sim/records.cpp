@@ -20,8 +20,10 @@ constexpr PhaseNames kPhases[] = {
     {"SDDC-DELETE", {"Removing management appliances", "Releasing hosts", "Releasing AWS infrastructure"}},
     {"HOST-ADD", {"Allocating hosts", "Preparing hosts", "Adding hosts to the cluster"}},
     {"HOST-REMOVE", {"Evacuating hosts", "Removing hosts from the cluster", "Releasing hosts"}},
-    {"SITE-RECOVERY-ACTIVATE", {"Deploying the replication node", "Deploying the recovery manager", "Registering extensions"}},
-    {"SITE-RECOVERY-DEACTIVATE", {"Unregistering extensions", "Removing the recovery manager", "Removing the replication node"}},
+    {"SITE-RECOVERY-ACTIVATE",
+     {"Deploying the replication node", "Deploying the recovery manager", "Registering extensions"}},
+    {"SITE-RECOVERY-DEACTIVATE",
+     {"Unregistering extensions", "Removing the recovery manager", "Removing the replication node"}},
     {"WABE-NODE-ADD", {"Deploying the node", "Configuring the node", "Registering the node"}},
     {"WABE-NODE-REMOVE", {"Unregistering the node", "Stopping the node", "Removing the node"}},
 };
@@ -58,8 +60,7 @@ int64_t remaining_minutes(const Task& t) {
 
 }  // namespace
 
-json entity_header(const std::string& id, SimTime created, SimTime updated, int64_t version,
-                   const SimUser& user) {
+json entity_header(const std::string& id, SimTime created, SimTime updated, int64_t version, const SimUser& user) {
   return {{"id", id},
           {"version", version},
           {"created", format_time(created)},
@@ -120,9 +121,9 @@ json compatible_subnets_record(const std::vector<const CustomerVpc*>& vpcs) {
       zones.insert(s.availability_zone);
     }
     vpcMap[vpc->vpc_id] = {{"vpc_id", vpc->vpc_id},
-                            {"cidr_block", vpc->cidr_block},
-                            {"description", vpc->description},
-                            {"subnets", subnets}};
+                           {"cidr_block", vpc->cidr_block},
+                           {"description", vpc->description},
+                           {"subnets", subnets}};
   }
   return {{"customer_available_zones", zones}, {"vpc_map", vpcMap}};
 }
@@ -178,12 +179,8 @@ json draas_task_record(const Task& t, const SimUser& user) {
 }
 
 json recovery_node_record(const RecoveryNode& n) {
-  return {{"id", n.id},
-          {"hostname", n.hostname},
-          {"ip_address", n.ip_address},
-          {"vm_moref_id", n.vm_moref_id},
-          {"state", n.state},
-          {"type", n.type}};
+  return {{"id", n.id},       {"hostname", n.hostname}, {"ip_address", n.ip_address}, {"vm_moref_id", n.vm_moref_id},
+          {"state", n.state}, {"type", n.type}};
 }
 
 json site_recovery_record(const SiteRecovery& recovery, const Sddc& sddc, const SimUser& user) {
@@ -192,8 +189,7 @@ json site_recovery_record(const SiteRecovery& recovery, const Sddc& sddc, const 
   r["site_recovery_state"] = recovery.state;
   r["sddc_id"] = recovery.sddc_id;
   auto [a, b] = sddc_numbers(sddc.id);
-  r["draas_h5_url"] = "https://hqz.sddc-34-210-" + std::to_string(a) + "-" + std::to_string(b) +
-                      ".qel.example/dr/";
+  r["draas_h5_url"] = "https://hqz.sddc-34-210-" + std::to_string(a) + "-" + std::to_string(b) + ".qel.example/dr/";
   if (!recovery.jpq_node.id.empty()) r["jpq_node"] = recovery_node_record(recovery.jpq_node);
   json nodes = json::array();
   for (const auto& n : recovery.wabe_nodes) nodes.push_back(recovery_node_record(n));
@@ -201,9 +197,7 @@ json site_recovery_record(const SiteRecovery& recovery, const Sddc& sddc, const 
   return r;
 }
 
-json public_ip_record(const PublicIp& ip) {
-  return {{"id", ip.id}, {"display_name", ip.display_name}, {"ip", ip.ip}};
-}
+json public_ip_record(const PublicIp& ip) { return {{"id", ip.id}, {"display_name", ip.display_name}, {"ip", ip.ip}}; }
 
 json public_ips_list_record(const std::vector<PublicIp>& ips) {
   json results = json::array();

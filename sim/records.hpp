@@ -10,8 +10,7 @@ namespace qelsim {
 
 // The members every entity record begins with: id, version, creation and
 // update times and users.
-json entity_header(const std::string& id, SimTime created, SimTime updated, int64_t version,
-                   const SimUser& user);
+json entity_header(const std::string& id, SimTime created, SimTime updated, int64_t version, const SimUser& user);
 
 json org_record(const Org& org, const SimUser& user);
 json connected_account_record(const ConnectedAccount& account, const SimUser& user);

@@ -21,7 +21,7 @@ std::string lower(std::string s) {
 
 bool secret_header(const std::string& name) {
   static constexpr std::array<const char*, 6> names = {"dalo-auth-token", "authorization", "proxy-authorization",
-                                                       "cookie", "set-cookie", "zandor-api-session-id"};
+                                                       "cookie",          "set-cookie",    "zandor-api-session-id"};
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -98,7 +98,7 @@ json request_log_entry(const httplib::Request& req, int status, const std::strin
     std::string shown = secret_header(key) ? kRedacted : value;
     headers[key] = headers.contains(key) ? headers[key].get<std::string>() + ", " + shown : shown;
   }
-  return {{"time", time},     {"method", req.method}, {"path", req.path}, {"query", query},
+  return {{"time", time},       {"method", req.method},    {"path", req.path}, {"query", query},
           {"headers", headers}, {"body", body_entry(req)}, {"status", status}};
 }
 

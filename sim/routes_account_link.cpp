@@ -15,9 +15,8 @@ namespace {
 constexpr const char* kPrefix = R"(/qel/api/orgs/([^/]+)/account-link)";
 
 bool same_text_ignoring_case(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 void get_compatible_subnets(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -87,8 +86,7 @@ void delete_connected_account(SimContext& ctx, const httplib::Request& req, http
         if (link.value("connected_account_id", "") == id) return true;
       return false;
     });
-    if (inUse && !*force)
-      return reply_error(res, req, 400, "Connected account " + id + " is linked to an SDDC.");
+    if (inUse && !*force) return reply_error(res, req, 400, "Connected account " + id + " is linked to an SDDC.");
     json record = connected_account_record(*it, s.user);
     std::erase_if(s.vpcs, [&](const CustomerVpc& v) { return v.org_id == org && v.connected_account_id == id; });
     s.accounts.erase(it);

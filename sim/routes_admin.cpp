@@ -70,9 +70,8 @@ void save_state(SimContext& ctx, const httplib::Request& req, httplib::Response&
 }  // namespace
 
 void add_admin_routes(httplib::Server& server, SimContext& ctx) {
-  server.Get("/_sim/health", [](const httplib::Request&, httplib::Response& res) {
-    reply_json(res, 200, {{"status", "ok"}});
-  });
+  server.Get("/_sim/health",
+             [](const httplib::Request&, httplib::Response& res) { reply_json(res, 200, {{"status", "ok"}}); });
   server.Get("/_sim/faults", bind_route(ctx, get_faults));
   server.Post("/_sim/faults", bind_route(ctx, post_faults));
   server.Delete("/_sim/faults", bind_route(ctx, clear_faults));

@@ -42,8 +42,8 @@ void add_console_routes(httplib::Server& server, SimContext& ctx) {
       // The usual OAuth error shape of a token endpoint.
       reply_json(res, 400,
                  {{"error", "invalid_grant"},
-                  {"error_description", candidates.empty() ? "The request has no refresh_token."
-                                                           : "The refresh token is not valid."}});
+                  {"error_description",
+                   candidates.empty() ? "The request has no refresh_token." : "The refresh token is not valid."}});
       return;
     }
     double ttl = ctx.faults.tokenTtlSeconds;

@@ -27,9 +27,8 @@ std::expected<std::string, std::string> suffix_of(const httplib::Request& req, c
   ObjectReader r(*body, record, error);
   std::string suffix = r.optional_string("wabe_extension_key_suffix", "");
   if (!error.empty()) return std::unexpected(error);
-  bool allowed = std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '.' || c == '-';
-  });
+  bool allowed = std::all_of(suffix.begin(), suffix.end(),
+                             [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
   if (suffix.size() > kMaxSuffix || !allowed)
     return std::unexpected("The extension key suffix \"" + suffix +
                            "\" must have at most 13 characters: letters, digits, \".\" and \"-\".");
@@ -67,7 +66,11 @@ void activate(SimContext& ctx, const httplib::Request& req, httplib::Response& r
     recovery.created = recovery.updated = now;
     s.site_recoveries[sddc->id] = recovery;
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::kSiteRecoveryActivate, sddc->id, "site-recovery",
+                            {org,
+                             "draas",
+                             task_types::kSiteRecoveryActivate,
+                             sddc->id,
+                             "site-recovery",
                              {{"sddc_id", sddc->id}, {"wabe_extension_key_suffix", *suffix}}},
                             now, ctx.taskSeconds);
     reply_task(s, res, task);
@@ -97,7 +100,8 @@ void deactivate(SimContext& ctx, const httplib::Request& req, httplib::Response&
       return reply_error(res, req, 400, "Site recovery of SDDC " + sddc->id + " is already being deactivated.");
     const Task* running = running_task_of_sddc(s, sddc->id);
     if (running && running->family == "draas" && !*force)
-      return reply_error(res, req, 400, "Site recovery of SDDC " + sddc->id + " has a task in progress: " + running->id + ".");
+      return reply_error(res, req, 400,
+                         "Site recovery of SDDC " + sddc->id + " has a task in progress: " + running->id + ".");
     // With force, running site-recovery work gives way to the deactivation.
     for (auto& [id, task] : s.tasks)
       if (task.family == "draas" && task_running(task) && task.params.value("sddc_id", "") == sddc->id)
@@ -107,7 +111,11 @@ void deactivate(SimContext& ctx, const httplib::Request& req, httplib::Response&
     recovery->updated = now;
     ++recovery->version;
     Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::kSiteRecoveryDeactivate, sddc->id, "site-recovery",
+                            {org,
+                             "draas",
+                             task_types::kSiteRecoveryDeactivate,
+                             sddc->id,
+                             "site-recovery",
                              {{"sddc_id", sddc->id}, {"force", *force}, {"deactivate_tzm", *tzm}}},
                             now, ctx.taskSeconds);
     reply_task(s, res, task);
@@ -136,7 +144,8 @@ void add_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Respon
     SiteRecovery* recovery = find_recovery_or_reply(s, *sddc, req, res);
     if (!recovery) return;
     if (recovery->state != "ACTIVATED")
-      return reply_error(res, req, 400, "Site recovery of SDDC " + sddc->id + " is " + recovery->state + ", not ACTIVATED.");
+      return reply_error(res, req, 400,
+                         "Site recovery of SDDC " + sddc->id + " is " + recovery->state + ", not ACTIVATED.");
     if (suffix->empty())
       return reply_error(res, req, 400, "provision_wabe_config.wabe_extension_key_suffix is required.");
     if (suffix_taken(s, *recovery, *suffix))
@@ -145,10 +154,10 @@ void add_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Respon
       return reply_error(res, req, 400, "Site recovery has at most 10 recovery-manager nodes.");
     auto number = static_cast<int>(recovery->wabe_nodes.size()) + 2;
     RecoveryNode node = make_recovery_node(*sddc, "WABE", *suffix, number, "ACTIVATING");
-    Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::kWabeNodeAdd, node.id, "wabe-node",
-                             {{"sddc_id", sddc->id}, {"node", node}}},
-                            now, ctx.taskSeconds);
+    Task& task = start_task(
+        s, ctx.faults,
+        {org, "draas", task_types::kWabeNodeAdd, node.id, "wabe-node", {{"sddc_id", sddc->id}, {"node", node}}}, now,
+        ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }
@@ -171,10 +180,10 @@ void remove_wabe_node(SimContext& ctx, const httplib::Request& req, httplib::Res
     it->state = "DEACTIVATING";
     recovery->updated = now;
     ++recovery->version;
-    Task& task = start_task(s, ctx.faults,
-                            {org, "draas", task_types::kWabeNodeRemove, nodeId, "wabe-node",
-                             {{"sddc_id", sddc->id}, {"node_id", nodeId}}},
-                            now, ctx.taskSeconds);
+    Task& task = start_task(
+        s, ctx.faults,
+        {org, "draas", task_types::kWabeNodeRemove, nodeId, "wabe-node", {{"sddc_id", sddc->id}, {"node_id", nodeId}}},
+        now, ctx.taskSeconds);
     reply_task(s, res, task);
   });
 }

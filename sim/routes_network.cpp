@@ -22,8 +22,8 @@ constexpr size_t kMaxPublicIps = 16;
 Sddc* proxied_sddc_or_reply(SimState& s, const httplib::Request& req, httplib::Response& res) {
   Sddc* sddc = find_sddc_or_reply(s, req.matches[1], req.matches[2], req, res);
   if (sddc && sddc->state != "READY") {
-    reply_error(res, req, 404, "The network manager of SDDC " + sddc->id + " is not reachable while it is " +
-                                   sddc->state + ".");
+    reply_error(res, req, 404,
+                "The network manager of SDDC " + sddc->id + " is not reachable while it is " + sddc->state + ".");
     return nullptr;
   }
   return sddc;

@@ -17,7 +17,8 @@ void add_org_routes(httplib::Server& server, SimContext& ctx) {
 
   server.Get(R"(/qel/api/orgs/([^/]+))", [&ctx](const httplib::Request& req, httplib::Response& res) {
     with_state(ctx, [&](SimState& s, SimTime) {
-      if (const Org* org = find_org_or_reply(s, req.matches[1], req, res)) reply_json(res, 200, org_record(*org, s.user));
+      if (const Org* org = find_org_or_reply(s, req.matches[1], req, res))
+        reply_json(res, 200, org_record(*org, s.user));
     });
   });
 }

@@ -37,7 +37,8 @@ std::string check_account_links(const SimState& s, const std::string& org, const
     for (const auto& id : link.value("customer_subnet_ids", json::array())) {
       bool found = std::any_of(s.vpcs.begin(), s.vpcs.end(), [&](const CustomerVpc& v) {
         return v.connected_account_id == account &&
-               std::any_of(v.subnets.begin(), v.subnets.end(), [&](const CustomerSubnet& sn) { return id == sn.subnet_id; });
+               std::any_of(v.subnets.begin(), v.subnets.end(),
+                           [&](const CustomerSubnet& sn) { return id == sn.subnet_id; });
       });
       if (!found) return "Subnet " + id.dump() + " is not a subnet of connected account " + account + ".";
     }
@@ -82,7 +83,8 @@ std::expected<Sddc, std::string> sddc_from_config(const json& body) {
   if (hosts < 1 || hosts > kMaxHosts)
     return std::unexpected("sddc_config.num_hosts must be from 1 to " + std::to_string(kMaxHosts));
   if (!one_of(s.host_instance_type, {"", "I3_METAL", "R5_METAL", "I3EN_METAL"}))
-    return std::unexpected("sddc_config.host_instance_type \"" + s.host_instance_type + "\" is not a host instance type");
+    return std::unexpected("sddc_config.host_instance_type \"" + s.host_instance_type +
+                           "\" is not a host instance type");
   if (!one_of(s.deployment_type, {"", "SingleAZ", "MultiAZ"}))
     return std::unexpected("sddc_config.deployment_type must be SingleAZ or MultiAZ");
   if (s.storage_capacity < 0 || s.storage_capacity > kMaxStorageCapacity)
@@ -133,8 +135,9 @@ void create_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     sddc->cloud_password = random_password(16);
     sddc->created = sddc->updated = now;
     s.sddcs[sddc->id] = *sddc;
-    TaskStart start{org, "core", task_types::kSddcProvision, sddc->id, "sddc",
-                    {{"sddc_name", sddc->name}, {"num_hosts", sddc->hosts.size()}, {"region", sddc->region}}};
+    TaskStart start{
+        org,      "core", task_types::kSddcProvision,
+        sddc->id, "sddc", {{"sddc_name", sddc->name}, {"num_hosts", sddc->hosts.size()}, {"region", sddc->region}}};
     Task& task = start_task(s, ctx.faults, std::move(start), now, ctx.taskSeconds);
     reply_json(res, 201, core_task_record(task, s.user));
   });
@@ -205,8 +208,8 @@ void delete_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     sddc.state = "DELETING";
     sddc.updated = now;
     ++sddc.version;
-    Task& task = start_task(s, ctx.faults, {org, "core", task_types::kSddcDelete, id, "sddc", params}, now,
-                            ctx.taskSeconds);
+    Task& task =
+        start_task(s, ctx.faults, {org, "core", task_types::kSddcDelete, id, "sddc", params}, now, ctx.taskSeconds);
     reply_json(res, 200, core_task_record(task, s.user));
   });
 }
@@ -237,9 +240,9 @@ void change_hosts(SimContext& ctx, const httplib::Request& req, httplib::Respons
     if (action == "remove" && nowHosts - count < 1)
       return reply_error(res, req, 400, "An SDDC keeps at least one host.");
     const char* type = action == "add" ? task_types::kHostAdd : task_types::kHostRemove;
-    Task& task = start_task(s, ctx.faults,
-                            {org, "core", type, sddc->id, "sddc", {{"num_hosts", count}, {"sddc_id", sddc->id}}},
-                            now, ctx.taskSeconds);
+    Task& task =
+        start_task(s, ctx.faults, {org, "core", type, sddc->id, "sddc", {{"num_hosts", count}, {"sddc_id", sddc->id}}},
+                   now, ctx.taskSeconds);
     reply_json(res, 201, core_task_record(task, s.user));
   });
 }

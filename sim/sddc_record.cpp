@@ -70,14 +70,14 @@ json sddc_record(const Sddc& sddc, const SimUser& user, const std::string& baseU
   for (const auto& h : sddc.hosts) hosts.push_back(host_record(h));
 
   json vpcInfo = {{"id", "vpc-qel" + dashed},
-                   {"vpc_cidr", sddc.vpc_cidr},
-                   {"provider", "AWS"},
-                   {"network_type", "SDDC"},
-                   {"subnet_id", "subnet-qel" + dashed},
-                   {"security_group_id", "sg-qel" + dashed},
-                   {"internet_gateway_id", "igw-qel" + dashed},
-                   {"route_table_id", "rtb-qel" + dashed},
-                   {"vif_ids", json::array()}};
+                  {"vpc_cidr", sddc.vpc_cidr},
+                  {"provider", "AWS"},
+                  {"network_type", "SDDC"},
+                  {"subnet_id", "subnet-qel" + dashed},
+                  {"security_group_id", "sg-qel" + dashed},
+                  {"internet_gateway_id", "igw-qel" + dashed},
+                  {"route_table_id", "rtb-qel" + dashed},
+                  {"vif_ids", json::array()}};
 
   json rc = {
       {"provider", "AWS"},

@@ -17,8 +17,8 @@ std::map<std::string, std::string> string_map(ObjectReader& owner, const char* k
   return out;
 }
 
-ConnectedAccount read_account(const json& j, const std::string& path, const std::string& orgId,
-                              SimTime now, std::string& error) {
+ConnectedAccount read_account(const json& j, const std::string& path, const std::string& orgId, SimTime now,
+                              std::string& error) {
   ObjectReader o(j, path, error);
   ConnectedAccount a;
   a.id = o.required_string("id");
@@ -49,8 +49,7 @@ ConnectedAccount read_account(const json& j, const std::string& path, const std:
   return a;
 }
 
-CustomerVpc read_vpc(const json& j, const std::string& path, const std::string& orgId,
-                     std::string& error) {
+CustomerVpc read_vpc(const json& j, const std::string& path, const std::string& orgId, std::string& error) {
   ObjectReader o(j, path, error);
   CustomerVpc v;
   v.vpc_id = o.required_string("vpc_id");
@@ -149,8 +148,8 @@ std::expected<SimState, std::string> state_from_seed(const json& seed, SimTime n
     json vpcs = o.optional_array("vpcs");
     for (size_t k = 0; k < vpcs.size() && error.empty(); ++k)
       state.vpcs.push_back(read_vpc(vpcs[k], o.child_path("vpcs", k), org.id, error));
-    o.reject_unknown({"id", "name", "display_name", "org_type", "project_state", "properties",
-                      "connected_accounts", "vpcs"});
+    o.reject_unknown(
+        {"id", "name", "display_name", "org_type", "project_state", "properties", "connected_accounts", "vpcs"});
     if (error.empty() && state.orgs.contains(org.id)) o.fail("id", "repeats the organisation " + org.id);
     state.orgs.emplace(org.id, std::move(org));
   }

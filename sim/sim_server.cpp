@@ -79,7 +79,7 @@ std::string token_problem(TokenCheck check) {
 }  // namespace
 
 std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const ServerOptions& options,
-                                                                         SimState initial) {
+                                                                        SimState initial) {
   std::unique_ptr<SimServer> sim(new SimServer());
   auto http = make_http_server(options);
   if (!http) return std::unexpected(http.error());
@@ -111,8 +111,8 @@ std::expected<std::unique_ptr<SimServer>, std::string> SimServer::start(const Se
     return std::unexpected("cannot listen on " + options.host + ":" + std::to_string(options.port) +
                            " (in use, or not an address of this machine)");
   sim->port_ = port;
-  sim->ctx_.baseUrl = std::string(options.tls ? "https" : "http") + "://" + client_host(options.host) + ":" +
-                       std::to_string(port);
+  sim->ctx_.baseUrl =
+      std::string(options.tls ? "https" : "http") + "://" + client_host(options.host) + ":" + std::to_string(port);
   // The socket listens from here on; connections queue until the loop runs.
   sim->listener_ = std::thread([server = sim->http_.get()] { server->listen_after_bind(); });
   // stop() is a no-op until the accept loop runs, so a server stopped right
@@ -175,12 +175,14 @@ void SimServer::install_request_pipeline() {
 
   // Fills in a body for statuses the routes left empty (unknown paths,
   // methods not served).
-  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    reply_error(res, req, res.status, res.status == 404 ? "No API serves " + req.method + " " + req.path + "."
-                                                        : "The request cannot be served.");
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        reply_error(
+            res, req, res.status,
+            res.status == 404 ? "No API serves " + req.method + " " + req.path + "." : "The request cannot be served.");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 
   server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
     std::string what = "unknown failure";

@@ -29,8 +29,7 @@ struct ServerOptions {
 class SimServer {
  public:
   // Binds and starts serving on a thread of its own.
-  static std::expected<std::unique_ptr<SimServer>, std::string> start(const ServerOptions& options,
-                                                                       SimState initial);
+  static std::expected<std::unique_ptr<SimServer>, std::string> start(const ServerOptions& options, SimState initial);
   ~SimServer();
 
   int port() const { return port_; }

@@ -170,23 +170,20 @@ struct SimState {
   double clock_offset = 0;  // seconds added to the wall clock
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Host, id, name, hostname, availability_zone,
-                                                instance_type, mac_address, state)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Sddc, id, org_id, name, state, region, provider,
-                                                deployment_type, sso_domain, vpc_cidr, vxlan_subnet,
-                                                host_instance_type, sddc_template_id, sddc_type,
-                                                storage_capacity, skip_creating_vxlan,
-                                                delay_account_link, account_link_sddc_config,
-                                                cluster_id, cloud_password, hosts, next_host_number,
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Host, id, name, hostname, availability_zone, instance_type, mac_address,
+                                                state)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Sddc, id, org_id, name, state, region, provider, deployment_type,
+                                                sso_domain, vpc_cidr, vxlan_subnet, host_instance_type,
+                                                sddc_template_id, sddc_type, storage_capacity, skip_creating_vxlan,
+                                                delay_account_link, account_link_sddc_config, cluster_id,
+                                                cloud_password, hosts, next_host_number, created, updated, version)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Task, id, org_id, family, task_type, resource_id, resource_type, status,
+                                                error_message, created, updated, end, duration, will_fail,
+                                                progress_percent, version, params)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RecoveryNode, id, hostname, ip_address, vm_moref_id, state, type,
+                                                suffix)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SiteRecovery, sddc_id, org_id, state, suffix, jpq_node, wabe_nodes,
                                                 created, updated, version)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Task, id, org_id, family, task_type, resource_id,
-                                                resource_type, status, error_message, created,
-                                                updated, end, duration, will_fail, progress_percent,
-                                                version, params)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RecoveryNode, id, hostname, ip_address, vm_moref_id,
-                                                state, type, suffix)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SiteRecovery, sddc_id, org_id, state, suffix,
-                                                jpq_node, wabe_nodes, created, updated, version)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PublicIp, id, display_name, ip)
 // NOLINTEND(readability-identifier-naming)
 

@@ -5,8 +5,7 @@
 namespace qelsim {
 
 std::expected<TaskFilter, std::string> parse_task_filter(const std::string& text) {
-  static const std::regex clause(R"(^\s*\(?\s*([a-z_]+)\s+eq\s+'([^']*)'\s*\)?\s*(?:\band\b|$))",
-                                 std::regex::icase);
+  static const std::regex clause(R"(^\s*\(?\s*([a-z_]+)\s+eq\s+'([^']*)'\s*\)?\s*(?:\band\b|$))", std::regex::icase);
   static const char* members[] = {"id", "status", "task_type", "resource_id", "resource_type"};
   TaskFilter filter;
   std::string rest = text;

@@ -43,9 +43,9 @@ std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::
   X509_set_pubkey(cert, id.key.get());
   X509_NAME* name = X509_get_subject_name(cert);
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("qel-sim"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(dnsNames.empty() ? "localhost" : dnsNames[0].c_str()),
-                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(
+      name, "CN", MBSTRING_ASC,
+      reinterpret_cast<const unsigned char*>(dnsNames.empty() ? "localhost" : dnsNames[0].c_str()), -1, -1, 0);
   X509_set_issuer_name(cert, name);
 
   std::string altNames;
@@ -58,10 +58,12 @@ std::expected<TlsIdentity, std::string> make_self_signed_certificate(const std::
             add_extension(cert, NID_subject_key_identifier, "hash") &&
             (altNames.empty() || add_extension(cert, NID_subject_alt_name, altNames));
   if (!ok) return std::unexpected(openssl_error("cannot add the certificate's extensions"));
-  if (X509_sign(cert, id.key.get(), EVP_sha256()) == 0) return std::unexpected(openssl_error("cannot sign the certificate"));
+  if (X509_sign(cert, id.key.get(), EVP_sha256()) == 0)
+    return std::unexpected(openssl_error("cannot sign the certificate"));
 
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
-  if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1) return std::unexpected(openssl_error("cannot write the certificate"));
+  if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1)
+    return std::unexpected(openssl_error("cannot write the certificate"));
   char* data = nullptr;
   long size = BIO_get_mem_data(bio.get(), &data);
   id.certificatePem.assign(data, static_cast<size_t>(size));

@@ -77,12 +77,9 @@ Argument KindOfEasyOption(CURLoption option) {
 Argument KindOfShareOption(CURLSHoption option) {
   switch (option) {
     case CURLSHOPT_LOCKFUNC:
-    case CURLSHOPT_UNLOCKFUNC:
-      return Argument::kFunction;
-    case CURLSHOPT_USERDATA:
-      return Argument::kPointer;
-    default:
-      return Argument::kInt;
+    case CURLSHOPT_UNLOCKFUNC: return Argument::kFunction;
+    case CURLSHOPT_USERDATA: return Argument::kPointer;
+    default: return Argument::kInt;
   }
 }
 
@@ -91,16 +88,11 @@ Argument KindOfShareOption(CURLSHoption option) {
 template <typename Result, typename Handle, typename Option>
 Result PassOn(Result (*real)(Handle, Option, ...), Handle handle, Option option, Argument kind, va_list args) {
   switch (kind) {
-    case Argument::kLong:
-      return real(handle, option, va_arg(args, long));
-    case Argument::kInt:
-      return real(handle, option, va_arg(args, int));
-    case Argument::kFunction:
-      return real(handle, option, va_arg(args, void (*)()));
-    case Argument::kOffT:
-      return real(handle, option, va_arg(args, curl_off_t));
-    case Argument::kPointer:
-      break;
+    case Argument::kLong: return real(handle, option, va_arg(args, long));
+    case Argument::kInt: return real(handle, option, va_arg(args, int));
+    case Argument::kFunction: return real(handle, option, va_arg(args, void (*)()));
+    case Argument::kOffT: return real(handle, option, va_arg(args, curl_off_t));
+    case Argument::kPointer: break;
   }
   return real(handle, option, va_arg(args, void*));
 }

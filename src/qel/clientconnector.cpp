@@ -80,10 +80,9 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
   return plix::security::NewOauthSecurityContext(token->get<std::string>());
 }
 
-std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(const std::string& refreshToken,
-                                                                               const std::string& qelUrl,
-                                                                               const std::string& daloUrl,
-                                                                               const plix::rest::HttpClient& httpClient) {
+std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
+    const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
+    const plix::rest::HttpClient& httpClient) {
   const std::string tokenUrl = (daloUrl.empty() ? endpoints::DefaultConsoleUrl() : daloUrl) + kTokenPath;
   auto context = SecurityContextByRefreshToken(refreshToken, tokenUrl);
   if (!context) return std::unexpected(context.error());
@@ -147,9 +146,7 @@ plix::core::ExecutionContextPtr ConnectorWrapper::NewExecutionContext() {
   return CallConnector(false)->NewExecutionContext();
 }
 
-plix::security::SecurityContextPtr ConnectorWrapper::SecurityContext() const {
-  return Inner()->SecurityContext();
-}
+plix::security::SecurityContextPtr ConnectorWrapper::SecurityContext() const { return Inner()->SecurityContext(); }
 
 void ConnectorWrapper::SetApplicationContext(plix::core::ApplicationContextPtr context) {
   CallConnector(false)->SetApplicationContext(std::move(context));

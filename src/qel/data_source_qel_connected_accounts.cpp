@@ -21,7 +21,8 @@ tfplugin::Resource dataSourceQelConnectedAccounts() {
   return r;
 }
 
-tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d,
+                                                    ConnectorWrapper& wrapper) {
   const std::string& orgId = wrapper.OrgID();
   const std::string providerType = d.GetString("provider_type");
   const std::string accountNumber = d.GetString("account_number");

@@ -12,6 +12,7 @@ inline constexpr const char* kConnectedAccountsDataSourceName = "qel_connected_a
 
 tfplugin::Resource dataSourceQelConnectedAccounts();
 
-tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d,
+                                                    ConnectorWrapper& wrapper);
 
 }  // namespace qel

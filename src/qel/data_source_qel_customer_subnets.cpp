@@ -16,10 +16,11 @@ namespace v = tfplugin::validation;
 
 tfplugin::SchemaMap customerSubnetsSchema() {
   return {
-      {"connected_account_id",
-       tfplugin::String().Optional().Description("The linked connected account identifier.")},
-      {"region", tfplugin::String().Required().Validate(v::StringIsNotEmpty()).Description(
-                     "The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
+      {"connected_account_id", tfplugin::String().Optional().Description("The linked connected account identifier.")},
+      {"region", tfplugin::String()
+                     .Required()
+                     .Validate(v::StringIsNotEmpty())
+                     .Description("The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
       {"num_hosts", tfplugin::Int().Optional().Description("The number of hosts .")},
       {"sddc_id", tfplugin::String().Optional().Description("Sddc ID.")},
       {"sddc_type", tfplugin::String().Optional().Description("Sddc Type.")},
@@ -31,8 +32,9 @@ tfplugin::SchemaMap customerSubnetsSchema() {
        tfplugin::ListOf(Schema::Type::String).Computed().Description("A list of AWS availability zones.")},
       // Declared for configurations that refer to it; the read never fills it.
       {"vpc_map", tfplugin::MapOf(Schema::Type::String).Computed().Description("Always null.")},
-      {"ids", tfplugin::ListOf(Schema::Type::String).Computed().Description(
-                  "A list of AWS subnet IDs to create links to in the customer's account.")},
+      {"ids", tfplugin::ListOf(Schema::Type::String)
+                  .Computed()
+                  .Description("A list of AWS subnet IDs to create links to in the customer's account.")},
   };
 }
 
@@ -58,7 +60,8 @@ tfplugin::Resource dataSourceQelCustomerSubnets() {
   return r;
 }
 
-tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d,
+                                                  ConnectorWrapper& wrapper) {
   const std::string& orgId = wrapper.OrgID();
   const std::string connectedAccountId = d.GetString("connected_account_id");
   const std::string sddcId = d.GetString("sddc_id");
@@ -71,8 +74,7 @@ tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::
   // Every filter goes to the call as a present value, configured or not:
   // the request leaves empty strings out of the query, false and 0 go out.
   auto client = services::orgs::account_link::NewDefaultCompatibleSubnetsClient(wrapper.Connector());
-  auto subnets =
-      client.Get(orgId, connectedAccountId, region, sddcId, forceRefresh, instanceType, sddcType, numHosts);
+  auto subnets = client.Get(orgId, connectedAccountId, region, sddcId, forceRefresh, instanceType, sddcType, numHosts);
 
   const std::vector<std::string> ids = subnets ? subnetIdsOf(*subnets) : std::vector<std::string>{};
   providerLog().Debugf("[DEBUG] Subnet IDs are %v\n", ids);

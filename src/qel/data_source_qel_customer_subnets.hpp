@@ -12,6 +12,7 @@ inline constexpr const char* kCustomerSubnetsDataSourceName = "qel_customer_subn
 
 tfplugin::Resource dataSourceQelCustomerSubnets();
 
-tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context& ctx, tfplugin::ResourceData& d,
+                                                  ConnectorWrapper& wrapper);
 
 }  // namespace qel

@@ -37,9 +37,9 @@ tfplugin::Result waitForActivation(const tfplugin::Context& ctx, ConnectorWrappe
   return waitForTask(ctx, w, clock);
 }
 
-tfplugin::Result waitForDeactivation(const tfplugin::Context& ctx, ConnectorWrapper& wrapper,
-                                     tfplugin::ResourceData& d, const DraasTaskWait& wait,
-                                     const std::string& failurePrefix, const tfplugin::RetryClock& clock) {
+tfplugin::Result waitForDeactivation(const tfplugin::Context& ctx, ConnectorWrapper& wrapper, tfplugin::ResourceData& d,
+                                     const DraasTaskWait& wait, const std::string& failurePrefix,
+                                     const tfplugin::RetryClock& clock) {
   TaskWait w = taskWaitOf(wait);
   // One client for the whole wait: this wait does not renew.
   auto client = std::make_shared<services::draas::DefaultTaskClient>(wrapper.Connector());

@@ -37,8 +37,8 @@ tfplugin::Result waitForActivation(const tfplugin::Context& ctx, ConnectorWrappe
 // Waits until the task has finished, then clears the resource id (the
 // object is gone). A failed look-up ends the wait with `failurePrefix`,
 // " : " and the error's text.
-tfplugin::Result waitForDeactivation(const tfplugin::Context& ctx, ConnectorWrapper& wrapper,
-                                     tfplugin::ResourceData& d, const DraasTaskWait& wait,
-                                     const std::string& failurePrefix, const tfplugin::RetryClock& clock);
+tfplugin::Result waitForDeactivation(const tfplugin::Context& ctx, ConnectorWrapper& wrapper, tfplugin::ResourceData& d,
+                                     const DraasTaskWait& wait, const std::string& failurePrefix,
+                                     const tfplugin::RetryClock& clock);
 
 }  // namespace qel

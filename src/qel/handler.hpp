@@ -17,8 +17,8 @@
 
 namespace qel {
 
-using Handler = std::function<tfplugin::Result(tfplugin::Context& ctx, tfplugin::ResourceData& d,
-                                               ConnectorWrapper& wrapper)>;
+using Handler =
+    std::function<tfplugin::Result(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper)>;
 
 // The failure of a handler called without a configured provider.
 inline constexpr const char* kNotConfigured = "the qel provider is not configured";

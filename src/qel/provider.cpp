@@ -34,8 +34,8 @@ tfplugin::SchemaMap providerSchema() {
 tfplugin::Resource resourcePublicIp() {
   tfplugin::Resource r;
   r.schema = {
-      {"grixt_reverse_proxy_url",
-       tfplugin::String().Required().Description("GRIX API public endpoint url used for public IP resource management")},
+      {"grixt_reverse_proxy_url", tfplugin::String().Required().Description(
+                                      "GRIX API public endpoint url used for public IP resource management")},
       {"ip", tfplugin::String().Computed().Description("Public IP associated with the SDDC")},
       {"display_name", tfplugin::String().Optional().ForceNew().Description("Display name/notes about this resource")},
   };
@@ -86,8 +86,7 @@ std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ct
   if (!connector) {
     return std::unexpected(tfplugin::Error{"Error creating connector : " + connector.error() + " "});
   }
-  return std::any(
-      std::make_shared<ConnectorWrapper>(*std::move(connector), refreshToken, orgId, qelUrl, daloUrl));
+  return std::any(std::make_shared<ConnectorWrapper>(*std::move(connector), refreshToken, orgId, qelUrl, daloUrl));
 }
 
 ConnectorWrapper* connectorWrapperOf(const std::any& meta) {

@@ -24,23 +24,33 @@ constexpr const char* kR5Metal = "R5_METAL";
 
 tfplugin::SchemaMap accountLinkSddcConfigSchema() {
   return {
-      {"customer_subnet_ids", tfplugin::ListOf(tfplugin::Schema::Type::String).Optional().Description(
-                                  "Ids of the customer's subnets to link the SDDC to (from qel_customer_subnets).")},
-      {"connected_account_id", tfplugin::String().Optional().Description(
-                                   "Id of the connected AWS account (from qel_connected_accounts).")},
+      {"customer_subnet_ids",
+       tfplugin::ListOf(tfplugin::Schema::Type::String)
+           .Optional()
+           .Description("Ids of the customer's subnets to link the SDDC to (from qel_customer_subnets).")},
+      {"connected_account_id",
+       tfplugin::String().Optional().Description("Id of the connected AWS account (from qel_connected_accounts).")},
   };
 }
 
 // The descriptions are what the generated documentation lists.
 tfplugin::SchemaMap sddcSchema() {
   return {
-      {"sddc_name", tfplugin::String().Required().Validate(v::StringIsNotEmpty()).Description(
-                        "Name of the SDDC, not empty. Changing it renames the SDDC in place.")},
-      {"num_host", tfplugin::Int().Required().Validate(v::IntAtLeast(1)).Description(
-                       "Number of hosts, at least 1. Changing it adds or removes hosts in place.")},
-      {"region", tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(
-                     "Region to deploy the SDDC in, in the service's form (for example US_WEST_2). Changing it "
-                     "replaces the SDDC.")},
+      {"sddc_name", tfplugin::String()
+                        .Required()
+                        .Validate(v::StringIsNotEmpty())
+                        .Description("Name of the SDDC, not empty. Changing it renames the SDDC in place.")},
+      {"num_host", tfplugin::Int()
+                       .Required()
+                       .Validate(v::IntAtLeast(1))
+                       .Description("Number of hosts, at least 1. Changing it adds or removes hosts in place.")},
+      {"region",
+       tfplugin::String()
+           .Required()
+           .ForceNew()
+           .Validate(v::StringIsNotEmpty())
+           .Description("Region to deploy the SDDC in, in the service's form (for example US_WEST_2). Changing it "
+                        "replaces the SDDC.")},
       {"storage_capacity",
        tfplugin::String()
            .Optional()
@@ -62,15 +72,18 @@ tfplugin::SchemaMap sddcSchema() {
            .Default("AWS")
            .Validate(v::StringInSlice({"AWS", "NULLSKY"}, false))
            .Description("Cloud provider, AWS (the default) or NULLSKY. Changing it replaces the SDDC.")},
-      {"deployment_type",
+      {"deployment_type", tfplugin::String()
+                              .Optional()
+                              .ForceNew()
+                              .Default("SingleAZ")
+                              .Validate(v::StringInSlice({"SingleAZ", "MultiAZ"}, false))
+                              .Description("SingleAZ (the default) or MultiAZ. Changing it replaces the SDDC.")},
+      {"sso_domain",
        tfplugin::String()
            .Optional()
            .ForceNew()
-           .Default("SingleAZ")
-           .Validate(v::StringInSlice({"SingleAZ", "MultiAZ"}, false))
-           .Description("SingleAZ (the default) or MultiAZ. Changing it replaces the SDDC.")},
-      {"sso_domain", tfplugin::String().Optional().ForceNew().Default("qel.local").Description(
-                         "Single sign-on domain of the SDDC, qel.local unless set. Changing it replaces the SDDC.")},
+           .Default("qel.local")
+           .Description("Single sign-on domain of the SDDC, qel.local unless set. Changing it replaces the SDDC.")},
       {"vpc_cidr", tfplugin::String().Optional().ForceNew().Description(
                        "Address range (CIDR) of the SDDC's VPC; the service chooses when unset. Changing it "
                        "replaces the SDDC.")},

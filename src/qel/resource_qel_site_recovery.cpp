@@ -25,19 +25,25 @@ tfplugin::SchemaMap siteRecoverySchema() {
   return {
       {"sddc_id", tfplugin::String().Required().ForceNew().Description(kSddcIdDescription)},
       // Only the length is checked; the character set is left to the service.
-      {kSuffixKey, tfplugin::String().Optional().Validate(v::StringLenBetween(0, 13)).Description(
-                       kWabeExtensionKeySuffixDescription)},
+      {kSuffixKey, tfplugin::String()
+                       .Optional()
+                       .Validate(v::StringLenBetween(0, 13))
+                       .Description(kWabeExtensionKeySuffixDescription)},
       {"site_recovery_state",
        tfplugin::String().Computed().Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
                                                  "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
       {"user_id", tfplugin::String().Computed().Description("User id that last updated this record.")},
       {"user_name", tfplugin::String().Computed().Description("User name that last updated this record.")},
-      {"wabe_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().Description(
-                        "The recovery-manager node: keys id, ip_address, host_name, state, type, vm_moref_id; "
+      {"wabe_node",
+       tfplugin::MapOf(tfplugin::Schema::Type::String)
+           .Computed()
+           .Description("The recovery-manager node: keys id, ip_address, host_name, state, type, vm_moref_id; "
                         "empty when no node matches the suffix.")},
-      {"jpq_node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().Description(
-                       "The replication node: keys id, ip_address, hostname, state, type, vm_moref_id, each "
-                       "always present (empty when the service leaves it out).")},
+      {"jpq_node",
+       tfplugin::MapOf(tfplugin::Schema::Type::String)
+           .Computed()
+           .Description("The replication node: keys id, ip_address, hostname, state, type, vm_moref_id, each "
+                        "always present (empty when the service leaves it out).")},
   };
 }
 
@@ -48,7 +54,8 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   // The suffix is always sent, empty or not.
   auto task = NewDefaultSiteRecoveryClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ActivateSiteRecoveryConfig{.WabeExtensionKeySuffix = suffix});
-  if (!task) return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " + task.error().Text());
+  if (!task)
+    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " + task.error().Text());
   // Without the resource id there is nothing to record: an empty id would
   // tell the host that nothing was made.
   if (task->ResourceId.value_or("").empty()) {
@@ -99,8 +106,8 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
 }
 
 // A handler of the SDK's form over one of the functions above on `clock`.
-tfplugin::CrudFunc onClock(tfplugin::Result (*handler)(tfplugin::Context&, tfplugin::ResourceData&,
-                                                       ConnectorWrapper&, const tfplugin::RetryClock&),
+tfplugin::CrudFunc onClock(tfplugin::Result (*handler)(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&,
+                                                       const tfplugin::RetryClock&),
                            const tfplugin::RetryClock& clock) {
   return withConnectorWrapper([handler, &clock](tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                                 ConnectorWrapper& w) { return handler(ctx, d, w, clock); });

@@ -29,9 +29,12 @@ tfplugin::Resource resourceSiteRecovery();
 // must outlive the resource.
 tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock);
 
-tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
+                                            ConnectorWrapper& wrapper);
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
-tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
-tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
+                                            ConnectorWrapper& wrapper);
+tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d,
+                                            ConnectorWrapper& wrapper);
 
 }  // namespace qel

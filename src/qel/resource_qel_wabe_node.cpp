@@ -29,11 +29,16 @@ tfplugin::SchemaMap wabeNodeSchema() {
       {"sddc_id", tfplugin::String().Required().ForceNew().Description(kSddcIdDescription)},
       // Unlike the site-recovery suffix this one cannot be empty: the read
       // finds the node by it.
-      {kSuffixKey, tfplugin::String().Required().ForceNew().Validate(v::StringLenBetween(1, 13)).Description(
-                       kWabeExtensionKeySuffixDescription)},
-      {"wabe_instance", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().Description(
-                            "The node: keys id, ip_address, host_name, state, type, vm_moref_id (empty values for "
-                            "fields the service leaves out).")},
+      {kSuffixKey, tfplugin::String()
+                       .Required()
+                       .ForceNew()
+                       .Validate(v::StringLenBetween(1, 13))
+                       .Description(kWabeExtensionKeySuffixDescription)},
+      {"wabe_instance",
+       tfplugin::MapOf(tfplugin::Schema::Type::String)
+           .Computed()
+           .Description("The node: keys id, ip_address, host_name, state, type, vm_moref_id (empty values for "
+                        "fields the service leaves out).")},
   };
 }
 

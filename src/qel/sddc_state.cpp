@@ -38,7 +38,8 @@ std::optional<std::string> hostInstanceType(const model::AwsSddcResourceConfig& 
   }
   if (reported.empty() && !rc.HyxHosts.empty()) reported = rc.HyxHosts.front().InstanceType.value_or("");
   std::string type;
-  for (char c : reported) type.push_back(c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  for (char c : reported)
+    type.push_back(c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   if (type == "I3_METAL" || type == "R5_METAL") return type;
   return std::nullopt;
 }
@@ -93,8 +94,7 @@ std::optional<Value> text(const std::optional<std::string>& s) {
 }  // namespace
 
 tfplugin::Result writeSddcRecord(tfplugin::ResourceData& d, const model::Sddc& sddc) {
-  if (auto r = d.SetAll({{"sddc_type", sddc.SddcType.value_or("")}, {"sddc_state", sddc.SddcState.value_or("")}});
-      !r) {
+  if (auto r = d.SetAll({{"sddc_type", sddc.SddcType.value_or("")}, {"sddc_state", sddc.SddcState.value_or("")}}); !r) {
     return r;
   }
   if (!sddc.ResourceConfig) return tfplugin::Ok();

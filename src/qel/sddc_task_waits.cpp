@@ -27,8 +27,9 @@ TaskWait sddcWait(const char* operation, ConnectorWrapper& wrapper, plix::protoc
   wait.operation = std::string(kSddcResourceName) + " " + operation;
   wait.taskId = taskId;
   wait.timeout = timeout;
-  wait.poll = pollWith(std::make_shared<DefaultTasksClient>(services::orgs::NewDefaultTasksClient(std::move(connector))),
-                       wrapper.OrgID(), taskId);
+  wait.poll =
+      pollWith(std::make_shared<DefaultTasksClient>(services::orgs::NewDefaultTasksClient(std::move(connector))),
+               wrapper.OrgID(), taskId);
   wait.onFinished = std::move(onFinished);
   return wait;
 }

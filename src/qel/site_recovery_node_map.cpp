@@ -9,13 +9,16 @@ namespace {
 
 struct NodeKey {
   const char* key;
-  std::optional<std::string> SiteRecoveryNode::*field;
+  std::optional<std::string> SiteRecoveryNode::* field;
 };
 
 constexpr NodeKey kWabeNodeKeys[] = {
-    {"id", &SiteRecoveryNode::Id},       {"ip_address", &SiteRecoveryNode::IpAddress},
-    {"host_name", &SiteRecoveryNode::Hostname}, {"state", &SiteRecoveryNode::State},
-    {"type", &SiteRecoveryNode::Type_},  {"vm_moref_id", &SiteRecoveryNode::VmMorefId},
+    {"id", &SiteRecoveryNode::Id},
+    {"ip_address", &SiteRecoveryNode::IpAddress},
+    {"host_name", &SiteRecoveryNode::Hostname},
+    {"state", &SiteRecoveryNode::State},
+    {"type", &SiteRecoveryNode::Type_},
+    {"vm_moref_id", &SiteRecoveryNode::VmMorefId},
 };
 
 constexpr NodeKey kJpqNodeKeys[] = {

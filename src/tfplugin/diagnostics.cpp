@@ -29,9 +29,7 @@ Result& Result::Append(Result other) {
   return *this;
 }
 
-Result Fail(std::string summary, std::string detail) {
-  return FailAt({}, std::move(summary), std::move(detail));
-}
+Result Fail(std::string summary, std::string detail) { return FailAt({}, std::move(summary), std::move(detail)); }
 
 Result FailAt(std::vector<std::string> attributePath, std::string summary, std::string detail) {
   Result r;
@@ -44,7 +42,8 @@ Result FailAt(std::vector<std::string> attributePath, std::string summary, std::
 
 Result Warning(std::string summary, std::string detail) {
   Result r;
-  r.Add(Diagnostic{.severity = Diagnostic::Severity::Warning, .summary = std::move(summary), .detail = std::move(detail)});
+  r.Add(Diagnostic{
+      .severity = Diagnostic::Severity::Warning, .summary = std::move(summary), .detail = std::move(detail)});
   return r;
 }
 

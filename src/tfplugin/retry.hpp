@@ -55,9 +55,7 @@ StepResult NonRetryableError(Result failure);
 inline StepResult NonRetryableError(std::string message) { return NonRetryableError(Fail(std::move(message))); }
 // Ends the wait with the outcome of another handler (say a read after the
 // task finished): success when it succeeded, its diagnostics otherwise.
-inline StepResult RetryEndWith(Result outcome) {
-  return outcome ? RetryDone() : NonRetryableError(std::move(outcome));
-}
+inline StepResult RetryEndWith(Result outcome) { return outcome ? RetryDone() : NonRetryableError(std::move(outcome)); }
 
 using RetryStep = std::function<StepResult()>;
 

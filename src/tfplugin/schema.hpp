@@ -38,15 +38,42 @@ struct Schema {
   // Element of a list of nested blocks; set means the list holds blocks.
   std::shared_ptr<const SchemaMap> elemBlock;
 
-  Schema&& Required() && { required = true; return std::move(*this); }
-  Schema&& Optional() && { optional = true; return std::move(*this); }
-  Schema&& Computed() && { computed = true; return std::move(*this); }
-  Schema&& ForceNew() && { forceNew = true; return std::move(*this); }
-  Schema&& Sensitive() && { sensitive = true; return std::move(*this); }
-  Schema&& Description(std::string d) && { description = std::move(d); return std::move(*this); }
-  Schema&& Default(Value v) && { defaultValue = std::move(v); return std::move(*this); }
-  Schema&& DefaultFromEnv(std::string var) && { defaultEnv = std::move(var); return std::move(*this); }
-  Schema&& Validate(ValidateFunc f) && { validate = std::move(f); return std::move(*this); }
+  Schema&& Required() && {
+    required = true;
+    return std::move(*this);
+  }
+  Schema&& Optional() && {
+    optional = true;
+    return std::move(*this);
+  }
+  Schema&& Computed() && {
+    computed = true;
+    return std::move(*this);
+  }
+  Schema&& ForceNew() && {
+    forceNew = true;
+    return std::move(*this);
+  }
+  Schema&& Sensitive() && {
+    sensitive = true;
+    return std::move(*this);
+  }
+  Schema&& Description(std::string d) && {
+    description = std::move(d);
+    return std::move(*this);
+  }
+  Schema&& Default(Value v) && {
+    defaultValue = std::move(v);
+    return std::move(*this);
+  }
+  Schema&& DefaultFromEnv(std::string var) && {
+    defaultEnv = std::move(var);
+    return std::move(*this);
+  }
+  Schema&& Validate(ValidateFunc f) && {
+    validate = std::move(f);
+    return std::move(*this);
+  }
 };
 
 // Plain assignments rather than designated initializers: those make

@@ -24,7 +24,8 @@ std::vector<std::string> FaultsOf(const Schema& s) {
   if ((s.defaultValue || !s.defaultEnv.empty()) && s.computed) {
     faults.push_back("a computed attribute cannot have a default");
   }
-  if (s.defaultValue && !s.defaultEnv.empty()) faults.push_back("cannot default both to a value and to an environment variable");
+  if (s.defaultValue && !s.defaultEnv.empty())
+    faults.push_back("cannot default both to a value and to an environment variable");
   const bool computedOnly = s.computed && !s.optional;
   if (computedOnly && s.forceNew) faults.push_back("a computed-only attribute cannot force replacement");
   if (computedOnly && s.validate) faults.push_back("a computed-only attribute has nothing to validate");

@@ -16,14 +16,15 @@ Value ObjectOrNull(ValueMap values) { return values.empty() ? Value::Null() : Va
 }  // namespace
 
 std::unique_ptr<ResourceData> NewResourceData(const Resource& resource, ValueMap prior, ValueMap current) {
-  return std::make_unique<internal::StateData>(internal::BuildBlock(resource.schema, BlockRole::Resource, resource.timeouts),
-                                               resource.timeouts, ObjectOrNull(std::move(prior)),
-                                               Value::Object(std::move(current)));
+  return std::make_unique<internal::StateData>(
+      internal::BuildBlock(resource.schema, BlockRole::Resource, resource.timeouts), resource.timeouts,
+      ObjectOrNull(std::move(prior)), Value::Object(std::move(current)));
 }
 
 std::unique_ptr<ResourceData> NewProviderConfig(const Provider& provider, ValueMap config) {
   auto block = internal::BuildBlock(provider.schema, BlockRole::Provider);
-  Value values = internal::ApplyDefaults(*block, Value::Object(std::move(config)), internal::ProcessEnvironment()).planned;
+  Value values =
+      internal::ApplyDefaults(*block, Value::Object(std::move(config)), internal::ProcessEnvironment()).planned;
   return std::make_unique<internal::StateData>(block, std::nullopt, Value::Null(), values);
 }
 
@@ -33,8 +34,9 @@ Value StateOf(const ResourceData& data) {
 }
 
 std::unique_ptr<ResourceDiff> NewResourceDiff(const Resource& resource, ValueMap prior, ValueMap planned) {
-  return std::make_unique<internal::PlannedDiff>(internal::BuildBlock(resource.schema, BlockRole::Resource, resource.timeouts),
-                                                 ObjectOrNull(std::move(prior)), Value::Object(std::move(planned)));
+  return std::make_unique<internal::PlannedDiff>(
+      internal::BuildBlock(resource.schema, BlockRole::Resource, resource.timeouts), ObjectOrNull(std::move(prior)),
+      Value::Object(std::move(planned)));
 }
 
 Diagnostics ValidateResourceConfig(const Resource& resource, ValueMap config) {

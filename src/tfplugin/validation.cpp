@@ -50,15 +50,15 @@ ValidateFunc IntAtLeast(int64_t min) {
 }
 
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignoreCase) {
-  return [valid = std::move(valid), ignoreCase](const Value& value,
-                                                 const std::string& key) -> std::vector<std::string> {
-    if (value.kind() != Value::Kind::String) return WrongType(key, "string");
-    const std::string& got = value.AsString();
-    for (const auto& candidate : valid) {
-      if (ignoreCase ? EqualFoldAscii(candidate, got) : candidate == got) return {};
-    }
-    return {"expected " + key + " to be one of " + BracketList(valid) + ", got " + got};
-  };
+  return
+      [valid = std::move(valid), ignoreCase](const Value& value, const std::string& key) -> std::vector<std::string> {
+        if (value.kind() != Value::Kind::String) return WrongType(key, "string");
+        const std::string& got = value.AsString();
+        for (const auto& candidate : valid) {
+          if (ignoreCase ? EqualFoldAscii(candidate, got) : candidate == got) return {};
+        }
+        return {"expected " + key + " to be one of " + BracketList(valid) + ", got " + got};
+      };
 }
 
 ValidateFunc StringLenBetween(int64_t min, int64_t max) {
@@ -67,16 +67,15 @@ ValidateFunc StringLenBetween(int64_t min, int64_t max) {
     const std::string& got = value.AsString();
     const auto length = static_cast<int64_t>(got.size());
     if (length < min || length > max) {
-      return {"expected length of " + key + " to be in the range (" + std::to_string(min) + " - " + std::to_string(max) +
-              "), got " + got};
+      return {"expected length of " + key + " to be in the range (" + std::to_string(min) + " - " +
+              std::to_string(max) + "), got " + got};
     }
     return {};
   };
 }
 
 ValidateFunc All(std::vector<ValidateFunc> validators) {
-  return [validators = std::move(validators)](const Value& value,
-                                              const std::string& key) -> std::vector<std::string> {
+  return [validators = std::move(validators)](const Value& value, const std::string& key) -> std::vector<std::string> {
     std::vector<std::string> out;
     for (const auto& validate : validators) {
       if (!validate) continue;

@@ -68,8 +68,7 @@ Value Value::Object(ValueMap attributes) {
 
 bool Value::IsWhollyKnown() const {
   switch (kind_) {
-    case Kind::Unknown:
-      return false;
+    case Kind::Unknown: return false;
     case Kind::List:
       for (const auto& item : AsList()) {
         if (!item.IsWhollyKnown()) return false;
@@ -81,8 +80,7 @@ bool Value::IsWhollyKnown() const {
         if (!item.IsWhollyKnown()) return false;
       }
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -147,10 +145,8 @@ bool Value::operator==(const Value& other) const {
   if (kind_ != other.kind_) return false;
   switch (kind_) {
     case Kind::Null:
-    case Kind::Unknown:
-      return true;
-    case Kind::String:
-      return AsString() == other.AsString();
+    case Kind::Unknown: return true;
+    case Kind::String: return AsString() == other.AsString();
     case Kind::Number: {
       // 3 and 3.0 are the same number to the host.
       const auto* a = std::get_if<int64_t>(&data_);
@@ -158,13 +154,10 @@ bool Value::operator==(const Value& other) const {
       if (a && b) return *a == *b;
       return AsDouble() == other.AsDouble();
     }
-    case Kind::Bool:
-      return AsBool() == other.AsBool();
-    case Kind::List:
-      return AsList() == other.AsList();
+    case Kind::Bool: return AsBool() == other.AsBool();
+    case Kind::List: return AsList() == other.AsList();
     case Kind::Map:
-    case Kind::Object:
-      return AsMap() == other.AsMap();
+    case Kind::Object: return AsMap() == other.AsMap();
   }
   return false;
 }

@@ -59,8 +59,8 @@ class Value {
 
  private:
   Kind kind_ = Kind::Null;
-  std::variant<std::monostate, std::string, int64_t, double, bool,
-               std::shared_ptr<const ValueList>, std::shared_ptr<const ValueMap>>
+  std::variant<std::monostate, std::string, int64_t, double, bool, std::shared_ptr<const ValueList>,
+               std::shared_ptr<const ValueMap>>
       data_;
 };
 

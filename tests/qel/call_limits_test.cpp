@@ -31,12 +31,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -117,7 +121,8 @@ TEST(CallLimitsTest, TheHostsStopEndsAHandlersHungCall) {
 TEST(CallLimitsTest, TheHostsStopEndsAHungTokenExchangeInConfigure) {
   HungService console(/*hangTokens=*/true);
   auto cfg = tfplugin::test::NewProviderConfig(
-      Provider(), {{"refresh_token", "t"}, {"org_id", "org-1"}, {"qel_url", console.Url()}, {"dalo_url", console.Url()}});
+      Provider(),
+      {{"refresh_token", "t"}, {"org_id", "org-1"}, {"qel_url", console.Url()}, {"dalo_url", console.Url()}});
   auto signal = std::make_shared<tfplugin::StopSignal>();
   tfplugin::Context ctx(signal);
   const ScopedEnv token("API_TOKEN", nullptr);
@@ -143,9 +148,8 @@ TEST(CallLimitsTest, AWaitsTimeoutBoundsAStepThatHangsInACall) {
   const std::any meta = service.Meta();
 
   const auto start = Clock::now();
-  tfplugin::Result waited = tfplugin::Retry(ctx, 500ms, [&] {
-    return tfplugin::RetryableError(resource.read(ctx, *d, meta).Message());
-  });
+  tfplugin::Result waited =
+      tfplugin::Retry(ctx, 500ms, [&] { return tfplugin::RetryableError(resource.read(ctx, *d, meta).Message()); });
   ASSERT_FALSE(waited);
   EXPECT_NE(waited.Message().find("timed out"), std::string::npos) << waited.Message();
   EXPECT_LT(Clock::now() - start, 3s);
@@ -158,10 +162,16 @@ TEST(CallLimitsTest, LimitsComeFromTheEnvironment) {
     std::optional<std::chrono::milliseconds> limit;  // none: refused
   };
   const Case cases[] = {
-      {kRequestTimeoutEnv, "1.5", 1500ms}, {kRequestTimeoutEnv, "0", 0ms},  {kRequestTimeoutEnv, "-1", std::nullopt},
-      {kStallTimeoutEnv, "2", 2000ms},     {kStallTimeoutEnv, "0", 0ms},    {kStallTimeoutEnv, "10s", std::nullopt},
-      {kConnectTimeoutEnv, "0.25", 250ms}, {kConnectTimeoutEnv, "0", std::nullopt},
-      {kConnectTimeoutEnv, "1e18", std::nullopt}, {kConnectTimeoutEnv, "nan", std::nullopt},
+      {kRequestTimeoutEnv, "1.5", 1500ms},
+      {kRequestTimeoutEnv, "0", 0ms},
+      {kRequestTimeoutEnv, "-1", std::nullopt},
+      {kStallTimeoutEnv, "2", 2000ms},
+      {kStallTimeoutEnv, "0", 0ms},
+      {kStallTimeoutEnv, "10s", std::nullopt},
+      {kConnectTimeoutEnv, "0.25", 250ms},
+      {kConnectTimeoutEnv, "0", std::nullopt},
+      {kConnectTimeoutEnv, "1e18", std::nullopt},
+      {kConnectTimeoutEnv, "nan", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -194,9 +204,8 @@ TEST(CallLimitsTest, ReplySizeLimitComesFromTheEnvironment) {
     std::optional<std::size_t> limit;  // none: refused
   };
   const Case cases[] = {
-      {"1048576", 1048576}, {"1024", 1024},           {"4294967296", 4294967296},
-      {"1023", std::nullopt}, {"4294967297", std::nullopt}, {"64M", std::nullopt},
-      {"-5", std::nullopt}, {"1e6", std::nullopt},
+      {"1048576", 1048576},         {"1024", 1024},        {"4294967296", 4294967296}, {"1023", std::nullopt},
+      {"4294967297", std::nullopt}, {"64M", std::nullopt}, {"-5", std::nullopt},       {"1e6", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -226,8 +235,8 @@ TEST(CallLimitsTest, RetryAttemptsComeFromTheEnvironment) {
     auto settings = HttpSettingsFromEnvironment();
     if (!c.attempts) {
       ASSERT_FALSE(settings.has_value());
-      EXPECT_EQ(settings.error(), std::string(kRetryAttemptsEnv) + " must be a number of tries from 1 up to 10, not \"" +
-                                      c.value + "\"");
+      EXPECT_EQ(settings.error(),
+                std::string(kRetryAttemptsEnv) + " must be a number of tries from 1 up to 10, not \"" + c.value + "\"");
       continue;
     }
     ASSERT_TRUE(settings.has_value()) << settings.error();
@@ -245,7 +254,8 @@ TEST(CallLimitsTest, ConfigureRefusesAnInvalidLimit) {
   tfplugin::Context ctx;
   const auto result = providerConfigure(ctx, *cfg);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message, std::string(kStallTimeoutEnv) + " must be a number of seconds up to 86400, not \"soon\"");
+  EXPECT_EQ(result.error().message,
+            std::string(kStallTimeoutEnv) + " must be a number of seconds up to 86400, not \"soon\"");
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ class ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -99,7 +101,8 @@ TEST(SecurityContextByRefreshTokenTest, RepliesGiveAContextOrTheirError) {
       {"token", 200, R"({"access_token":"abc","token_type":"bearer","expires_in":1799})", "abc"},
       {"not JSON", 200, "<html>sign in</html>", std::unexpected("DALO auth response doesn't contain access token")},
       {"not an object", 200, R"(["abc"])", std::unexpected("DALO auth response doesn't contain access token")},
-      {"no token member", 200, R"({"id_token":"x"})", std::unexpected("DALO auth response doesn't contain access token")},
+      {"no token member", 200, R"({"id_token":"x"})",
+       std::unexpected("DALO auth response doesn't contain access token")},
       {"token is a number", 200, R"({"access_token":5})",
        std::unexpected("Invalid type for access_token, expected string, actual number")},
       {"token is null", 200, R"({"access_token":null})",

@@ -37,7 +37,8 @@ inline std::string TaskJson(const std::string& id, const std::string& status, co
                             const std::string& errorMessage = "") {
   std::string json = R"({"updated": "2024-01-02T03:04:05Z", "user_id": "u-1", "created": "2024-01-02T03:04:05Z",
       "updated_by_user_id": "u-1", "version": 1, "updated_by_user_name": "someone", "user_name": "someone",
-      "id": ")" + id + "\"";
+      "id": ")" + id +
+                     "\"";
   if (!status.empty()) json += R"(, "status": ")" + status + "\"";
   if (!resourceId.empty()) json += R"(, "resource_id": ")" + resourceId + "\"";
   if (!errorMessage.empty()) json += R"(, "error_message": ")" + errorMessage + "\"";
@@ -48,8 +49,9 @@ inline std::string TaskJson(const std::string& id, const std::string& status, co
 inline std::string SiteRecoveryJson(const std::string& id, const std::string& nodes, const std::string& jpq = "") {
   std::string json = R"({"updated": "2024-01-02T03:04:05Z", "user_id": "u-7", "created": "2024-01-02T03:04:05Z",
       "updated_by_user_id": "u-7", "version": 3, "updated_by_user_name": "someone", "user_name": "dr-admin",
-      "id": ")" + id + R"(", "sddc_id": ")" + id + R"(", "site_recovery_state": "ACTIVATED", "wabe_nodes": [)" +
-                     nodes + "]";
+      "id": ")" + id +
+                     R"(", "sddc_id": ")" + id + R"(", "site_recovery_state": "ACTIVATED", "wabe_nodes": [)" + nodes +
+                     "]";
   if (!jpq.empty()) json += R"(, "jpq_node": )" + jpq;
   return json + "}";
 }
@@ -60,8 +62,7 @@ inline const Reply kUnauthenticated{401, R"({"error_messages": ["token expired"]
 
 class FakeDraasService {
  public:
-  FakeDraasService()
-      : server_([this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); }) {}
+  FakeDraasService() : server_([this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); }) {}
 
   void On(const std::string& route, std::vector<Reply> replies) {
     std::lock_guard lock(mutex_);
@@ -85,8 +86,8 @@ class FakeDraasService {
   std::any Meta() const {
     auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
     if (!connector) return {};
-    return std::any(std::make_shared<ConnectorWrapper>(*connector, "refresh-1", kOrg, server_.BaseUrl(),
-                                                       server_.BaseUrl()));
+    return std::any(
+        std::make_shared<ConnectorWrapper>(*connector, "refresh-1", kOrg, server_.BaseUrl(), server_.BaseUrl()));
   }
 
  private:

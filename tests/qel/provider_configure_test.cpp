@@ -112,8 +112,7 @@ TEST_F(ProviderConfigureTest, ExchangedTokenGivesTheSharedWrapper) {
   EXPECT_EQ(wrapper->OrgID(), "org-1");
   EXPECT_EQ(wrapper->QelURL(), "http://127.0.0.1:1");
   EXPECT_EQ(wrapper->DaloURL(), server.BaseUrl());
-  EXPECT_EQ(plix::security::StringProperty(*wrapper->SecurityContext(), plix::security::kAccessTokenKey),
-            "access-1");
+  EXPECT_EQ(plix::security::StringProperty(*wrapper->SecurityContext(), plix::security::kAccessTokenKey), "access-1");
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].path, "/dalo/gateway/am/api/auth/api-tokens/authorize");
 }

@@ -48,8 +48,8 @@ class NetworkManager {
   // connector points nowhere, since the public IP handlers must not use it.
   std::any Meta() const {
     auto connector = plix::protocol::client::NewRestConnector("http://127.0.0.1:1", plix::rest::HttpClient());
-    return std::any(std::make_shared<ConnectorWrapper>(connector, "refresh-1", "org-1", "http://127.0.0.1:1",
-                                                       server_.BaseUrl()));
+    return std::any(
+        std::make_shared<ConnectorWrapper>(connector, "refresh-1", "org-1", "http://127.0.0.1:1", server_.BaseUrl()));
   }
 
   // The requests after the token exchanges.

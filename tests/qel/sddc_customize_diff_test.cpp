@@ -34,21 +34,20 @@ TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SddcCustomizeDiffTest,
-    ::testing::Values(
-        DiffCase{"i3_with_capacity", "I3_METAL", "15TB",
-                 "storage_capacity is not supported for host_instance_type \"I3_METAL\""},
-        DiffCase{"i3_without_capacity", "I3_METAL", tfplugin::Value(), nullptr},
-        DiffCase{"r5_without_capacity", "R5_METAL", tfplugin::Value(),
-                 "storage_capacity is required for host_instance_type \"R5_METAL\""},
-        DiffCase{"r5_with_empty_capacity", "R5_METAL", "",
-                 "storage_capacity is required for host_instance_type \"R5_METAL\""},
-        DiffCase{"r5_with_capacity", "R5_METAL", "15TB", nullptr},
-        DiffCase{"no_type_with_capacity", tfplugin::Value(), "15TB", nullptr},
-        DiffCase{"no_type_no_capacity", tfplugin::Value(), tfplugin::Value(), nullptr},
+    ::testing::Values(DiffCase{"i3_with_capacity", "I3_METAL", "15TB",
+                               "storage_capacity is not supported for host_instance_type \"I3_METAL\""},
+                      DiffCase{"i3_without_capacity", "I3_METAL", tfplugin::Value(), nullptr},
+                      DiffCase{"r5_without_capacity", "R5_METAL", tfplugin::Value(),
+                               "storage_capacity is required for host_instance_type \"R5_METAL\""},
+                      DiffCase{"r5_with_empty_capacity", "R5_METAL", "",
+                               "storage_capacity is required for host_instance_type \"R5_METAL\""},
+                      DiffCase{"r5_with_capacity", "R5_METAL", "15TB", nullptr},
+                      DiffCase{"no_type_with_capacity", tfplugin::Value(), "15TB", nullptr},
+                      DiffCase{"no_type_no_capacity", tfplugin::Value(), tfplugin::Value(), nullptr},
         // An instance type not known until apply puts no constraint on the plan.
-        DiffCase{"unknown_type_with_capacity", tfplugin::Value::Unknown(), "15TB", nullptr},
+                      DiffCase{"unknown_type_with_capacity", tfplugin::Value::Unknown(), "15TB", nullptr},
         // Case matters: only the exact names carry a rule.
-        DiffCase{"lower_case_type", "i3_metal", "15TB", nullptr}),
+                      DiffCase{"lower_case_type", "i3_metal", "15TB", nullptr}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -24,8 +24,12 @@ using plix::rest::testing::LocalServer;
 using tfplugin::Value;
 
 json EntityHeader(const std::string& id) {
-  return {{"updated", "2024-01-02T03:04:05Z"}, {"user_id", "u-1"}, {"updated_by_user_id", "u-1"},
-          {"created", "2024-01-02T03:04:05Z"}, {"version", 1},      {"user_name", "someone@example.com"},
+  return {{"updated", "2024-01-02T03:04:05Z"},
+          {"user_id", "u-1"},
+          {"updated_by_user_id", "u-1"},
+          {"created", "2024-01-02T03:04:05Z"},
+          {"version", 1},
+          {"user_name", "someone@example.com"},
           {"id", id}};
 }
 
@@ -64,7 +68,8 @@ class Service {
 TEST(SddcCreateTest, TaskWithoutResourceIdFailsAndRecordsNoId) {
   Service service(WithHeader("task-7", {{"status", "STARTED"}}));
   const auto resource = resourceSddc();
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_name", "prod"}, {"num_host", 3}, {"region", "US_WEST_2"}});
+  auto d =
+      tfplugin::test::NewResourceData(resource, {}, {{"sddc_name", "prod"}, {"num_host", 3}, {"region", "US_WEST_2"}});
   tfplugin::Context ctx;
 
   const auto result = resource.create(ctx, *d, service.Meta());
@@ -83,22 +88,33 @@ TEST(SddcCreateTest, TaskWithoutResourceIdFailsAndRecordsNoId) {
 // A deployed SDDC as the service reports it.
 json DeployedSddc() {
   json host = {{"provider", "AWS"}, {"instance_type", "r5.metal"}, {"hyx_id", "h-1"}};
-  return WithHeader("sddc-1", {
-      {"name", "prod"}, {"sddc_state", "READY"}, {"provider", "AWS"},
-      {"resource_config", {
-          {"provider", "AWS"}, {"region", "US_WEST_2"}, {"deployment_type", "MultiAZ"},
-          {"sso_domain", "corp.example"}, {"vxlan_subnet", "10.9.0.0/16"}, {"skip_creating_vxlan", false},
-          {"vpc_info", {{"vpc_cidr", "10.4.0.0/16"}}},
-          {"hqz_url", "https://hqz.example/"}, {"cloud_username", "cloudadmin@corp.example"},
-          {"cloud_password", "s3cret"}, {"grix_api_public_endpoint_url", "https://proxy.example/sks-grixt-manager"},
-          {"hyx_hosts", json::array({host, host, host})},
-          {"clusters", json::array({{{"cluster_id", "c-1"}, {"hyx_host_info", {{"instance_type", "r5.metal"}}},
-                                     {"hyx_host_list", json::array({host, host, host})},
-                                     {"cluster_capacity", {{"storage_capacity_gib", 3 * 25005}}}}})},
-          {"account_link_sddc_config",
-           json::array({{{"customer_subnet_ids", {"subnet-1"}}, {"connected_account_id", "acct-1"}}})},
-      }},
-  });
+  return WithHeader(
+      "sddc-1", {
+                    {"name", "prod"},
+                    {"sddc_state", "READY"},
+                    {"provider", "AWS"},
+                    {"resource_config",
+                     {
+                         {"provider", "AWS"},
+                         {"region", "US_WEST_2"},
+                         {"deployment_type", "MultiAZ"},
+                         {"sso_domain", "corp.example"},
+                         {"vxlan_subnet", "10.9.0.0/16"},
+                         {"skip_creating_vxlan", false},
+                         {"vpc_info", {{"vpc_cidr", "10.4.0.0/16"}}},
+                         {"hqz_url", "https://hqz.example/"},
+                         {"cloud_username", "cloudadmin@corp.example"},
+                         {"cloud_password", "s3cret"},
+                         {"grix_api_public_endpoint_url", "https://proxy.example/sks-grixt-manager"},
+                         {"hyx_hosts", json::array({host, host, host})},
+                         {"clusters", json::array({{{"cluster_id", "c-1"},
+                                                    {"hyx_host_info", {{"instance_type", "r5.metal"}}},
+                                                    {"hyx_host_list", json::array({host, host, host})},
+                                                    {"cluster_capacity", {{"storage_capacity_gib", 3 * 25005}}}}})},
+                         {"account_link_sddc_config",
+                          json::array({{{"customer_subnet_ids", {"subnet-1"}}, {"connected_account_id", "acct-1"}}})},
+                     }},
+                });
 }
 
 TEST(SddcReadTest, RefreshWritesOnlyTheComputedAttributes) {
@@ -173,8 +189,8 @@ TEST(SddcReadTest, ImportLeavesStorageUnsetWhenThePerHostFigureIsNoCapacity) {
 TEST(SddcReadTest, RecordWithoutStateOrResourceConfigKeepsTheSddc) {
   Service service(WithHeader("sddc-1", {{"name", "prod"}}));
   const auto resource = resourceSddc();
-  tfplugin::ValueMap state = {{"id", "sddc-1"},         {"sddc_name", "prod"},        {"num_host", 1},
-                              {"region", "US_WEST_2"},   {"sddc_state", "READY"},      {"hqz_url", "https://hqz/"},
+  tfplugin::ValueMap state = {{"id", "sddc-1"},         {"sddc_name", "prod"},   {"num_host", 1},
+                              {"region", "US_WEST_2"},  {"sddc_state", "READY"}, {"hqz_url", "https://hqz/"},
                               {"cloud_password", "old"}};
   auto d = tfplugin::test::NewResourceData(resource, state, state);
   tfplugin::Context ctx;
@@ -199,8 +215,8 @@ TEST(SddcRequestTest, StorageCapacityNumbers) {
 
 TEST(SddcRequestTest, AccountLinkBlocksKeepTheirOrder) {
   const tfplugin::ValueList blocks = {
-      Value::Object({{"customer_subnet_ids", Value(std::vector<std::string>{"s-2", "s-1"})},
-                     {"connected_account_id", "acct-1"}}),
+      Value::Object(
+          {{"customer_subnet_ids", Value(std::vector<std::string>{"s-2", "s-1"})}, {"connected_account_id", "acct-1"}}),
       Value::Object({{"customer_subnet_ids", Value()}, {"connected_account_id", Value()}}),
   };
   const auto configs = expandAccountLinkSddcConfig(blocks);

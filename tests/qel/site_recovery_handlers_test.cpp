@@ -63,8 +63,9 @@ const std::string kJpq = R"({"id": "j-1", "hostname": "jpq-1.local", "ip_address
 
 // An update of the suffix from "old" to `next` on site recovery "sddc-1".
 std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next) {
-  return tfplugin::test::NewResourceData(r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "old"}},
-                                         {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
+  return tfplugin::test::NewResourceData(
+      r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "old"}},
+      {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
 }
 
 class SiteRecoveryUpdateTest : public ::testing::Test {
@@ -90,9 +91,9 @@ TEST_F(SiteRecoveryUpdateTest, DeactivatesPausesFifteenMinutesAndActivatesWithTh
   const auto status = resource_.update(ctx_, *d, service_.Meta());
 
   ASSERT_TRUE(status) << status.Message();
-  EXPECT_EQ(service_.Routes(), (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off",
-                                                        "POST " + kRecovery, "GET " + kTasks + "t-on",
-                                                        "GET " + kRecovery}));
+  EXPECT_EQ(service_.Routes(),
+            (std::vector<std::string>{"DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
+                                      "GET " + kTasks + "t-on", "GET " + kRecovery}));
   EXPECT_EQ(fake_.Pauses(), (std::vector<std::chrono::milliseconds>{15min}));
   EXPECT_EQ(service_.Calls()[2].body, R"({"wabe_extension_key_suffix":"dr2"})");
   EXPECT_EQ(d->Id(), "sddc-1");
@@ -127,7 +128,8 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
        false},
       {"deactivation task failed",
        {{"GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FAILED", "sddc-1", "busy")}}}},
-       "Error while deactivating site recovery: Expected instance to be deleted but was in state FAILED: busy", false},
+       "Error while deactivating site recovery: Expected instance to be deleted but was in state FAILED: busy",
+       false},
       {"reactivation rejected",
        {{"POST " + kRecovery, {testing::kInvalidRequest}}},
        "Error while activating site recovery for sddc : Error while activating site recovery for sddc sddc-1: " +
@@ -267,14 +269,26 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
     std::string id;
   };
   const Case cases[] = {
-      {"activation rejected", testing::kInvalidRequest, {},
-       "Error while activating site recovery for sddc sddc-1: com.zandor.plix.std.errors.invalid_request", ""},
-      {"task without a resource id", {200, TaskJson("t-on", "STARTED", "")}, {},
-       "Error while activating site recovery for sddc sddc-1: the activation task t-on names no resource", ""},
-      {"task failed", {200, TaskJson("t-on", "STARTED")}, {200, TaskJson("t-on", "FAILED", "sddc-1", "no capacity")},
-       "Expected instance to be created but was in state FAILED: no capacity", "sddc-1"},
-      {"task look-up fails", {200, TaskJson("t-on", "STARTED")}, testing::kNotFound,
-       "Error describing instance: com.zandor.plix.std.errors.not_found", "sddc-1"},
+      {"activation rejected",
+       testing::kInvalidRequest,
+       {},
+       "Error while activating site recovery for sddc sddc-1: com.zandor.plix.std.errors.invalid_request",
+       ""},
+      {"task without a resource id",
+       {200, TaskJson("t-on", "STARTED", "")},
+       {},
+       "Error while activating site recovery for sddc sddc-1: the activation task t-on names no resource",
+       ""},
+      {"task failed",
+       {200, TaskJson("t-on", "STARTED")},
+       {200, TaskJson("t-on", "FAILED", "sddc-1", "no capacity")},
+       "Expected instance to be created but was in state FAILED: no capacity",
+       "sddc-1"},
+      {"task look-up fails",
+       {200, TaskJson("t-on", "STARTED")},
+       testing::kNotFound,
+       "Error describing instance: com.zandor.plix.std.errors.not_found",
+       "sddc-1"},
   };
   for (const auto& c : cases) {
     FakeDraasService svc;
@@ -310,9 +324,14 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
     std::string id;
   };
   const Case cases[] = {
-      {"not found clears the id and fails", testing::kNotFound, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
-       "Site recovery for SDDC with ID sddc-1 not found", ""},
-      {"other failure keeps the id", testing::kInvalidRequest, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
+      {"not found clears the id and fails",
+       testing::kNotFound,
+       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
+       "Site recovery for SDDC with ID sddc-1 not found",
+       ""},
+      {"other failure keeps the id",
+       testing::kInvalidRequest,
+       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
        "Error while site recovery information for SDDC with ID sddc-1 : com.zandor.plix.std.errors.invalid_request",
        "sddc-1"},
       {"imported: only the id", {200, SiteRecoveryJson("sddc-1", kWabeMain)}, {{"id", "sddc-1"}}, "", "sddc-1"},
@@ -335,15 +354,15 @@ TEST(SiteRecoveryReadTest, NoMatchingNodeGivesAnEmptyMapNoJpqNodeItsSixEmptyKeys
   tfplugin::Context ctx;
   FakeDraasService svc;
   svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"},
-                                                          {"wabe_extension_key_suffix", "zz"}});
+  auto d = tfplugin::test::NewResourceData(
+      resource, {}, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "zz"}});
   const auto status = resource.read(ctx, *d, svc.Meta());
   ASSERT_TRUE(status) << status.Message();
   const auto state = tfplugin::test::StateOf(*d);
   EXPECT_EQ(state.Get("wabe_node"), tfplugin::Value::Map({}));
   EXPECT_EQ(state.Get("jpq_node").AsStringMap(),
-            (std::map<std::string, std::string>{{"hostname", ""}, {"id", ""}, {"ip_address", ""}, {"state", ""},
-                                                {"type", ""}, {"vm_moref_id", ""}}));
+            (std::map<std::string, std::string>{
+                {"hostname", ""}, {"id", ""}, {"ip_address", ""}, {"state", ""}, {"type", ""}, {"vm_moref_id", ""}}));
 }
 
 TEST(SiteRecoveryDeleteTest, DeactivatesWithoutFlagsAndForgetsTheIdWhenFinished) {
@@ -352,7 +371,8 @@ TEST(SiteRecoveryDeleteTest, DeactivatesWithoutFlagsAndForgetsTheIdWhenFinished)
   const auto resource = resourceSiteRecovery(fake.Clock());
   tfplugin::Context ctx;
   service.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-  service.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "DEACTIVATING")}, {200, TaskJson("t-off", "FINISHED")}});
+  service.On("GET " + kTasks + "t-off",
+             {{200, TaskJson("t-off", "DEACTIVATING")}, {200, TaskJson("t-off", "FINISHED")}});
   tfplugin::ValueMap state{{"id", "sddc-1"}, {"sddc_id", "sddc-1"}};
   auto d = tfplugin::test::NewResourceData(resource, state, state);
 
@@ -374,7 +394,8 @@ TEST(WabeNodeTest, CreateProvisionsWaitsAndReadsItsNode) {
   service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)}});
   const auto resource = resourceWABENode();
   tfplugin::Context ctx;
-  auto d = tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}});
+  auto d =
+      tfplugin::test::NewResourceData(resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}});
 
   const auto status = resource.create(ctx, *d, service.Meta());
 
@@ -382,8 +403,11 @@ TEST(WabeNodeTest, CreateProvisionsWaitsAndReadsItsNode) {
   EXPECT_EQ(service.Calls()[0].body, R"({"wabe_extension_key_suffix":"dr2"})");
   EXPECT_EQ(d->Id(), "w-2");
   EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance").AsStringMap(),
-            (std::map<std::string, std::string>{{"host_name", "wabe-dr2.local"}, {"id", "w-2"},
-                                                {"ip_address", "10.0.0.3"}, {"state", "ACTIVE"}, {"type", "WABE"},
+            (std::map<std::string, std::string>{{"host_name", "wabe-dr2.local"},
+                                                {"id", "w-2"},
+                                                {"ip_address", "10.0.0.3"},
+                                                {"state", "ACTIVE"},
+                                                {"type", "WABE"},
                                                 {"vm_moref_id", "vm-3"}}));
 }
 
@@ -399,23 +423,38 @@ TEST(WabeNodeTest, FailureMessages) {
     std::string id;
   };
   const std::vector<Case> cases = {
-      {"provisioning rejected", {{"POST " + kWabeNodes, {testing::kInvalidRequest}}}, 'c',
+      {"provisioning rejected",
+       {{"POST " + kWabeNodes, {testing::kInvalidRequest}}},
+       'c',
        "Error while activating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.invalid_request",
        ""},
-      {"provisioning task without resource id", {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "")}}}},
-       'c', "Error while activating site recovery instance for sddc sddc-1: the provisioning task t-add names no resource", ""},
+      {"provisioning task without resource id",
+       {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "")}}}},
+       'c',
+       "Error while activating site recovery instance for sddc sddc-1: the provisioning task t-add names no resource",
+       ""},
       {"provisioning task failed",
        {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "w-9")}}},
         {"GET " + kTasks + "t-add", {{200, TaskJson("t-add", "FAILED", "w-9")}}}},
-       'c', "Expected instance to be created but was in state FAILED", "w-9"},
-      {"site recovery gone", {{"GET " + kRecovery, {testing::kNotFound}}}, 'r',
-       "WABE information for SDDC with ID sddc-1 not found", ""},
-      {"other read failure", {{"GET " + kRecovery, {testing::kInvalidRequest}}}, 'r',
+       'c',
+       "Expected instance to be created but was in state FAILED",
+       "w-9"},
+      {"site recovery gone",
+       {{"GET " + kRecovery, {testing::kNotFound}}},
+       'r',
+       "WABE information for SDDC with ID sddc-1 not found",
+       ""},
+      {"other read failure",
+       {{"GET " + kRecovery, {testing::kInvalidRequest}}},
+       'r',
        "Error while getting WABE instance information for SDDC with ID sddc-1 : "
        "com.zandor.plix.std.errors.invalid_request",
        "w-2"},
-      {"removal rejected", {{"DELETE " + kWabeNodes + "/w-2", {testing::kNotFound}}}, 'd',
-       "Error while deactivating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.not_found", "w-2"},
+      {"removal rejected",
+       {{"DELETE " + kWabeNodes + "/w-2", {testing::kNotFound}}},
+       'd',
+       "Error while deactivating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.not_found",
+       "w-2"},
       {"removal task look-up fails",
        {{"DELETE " + kWabeNodes + "/w-2", {{200, TaskJson("t-rm", "STARTED", "w-2")}}},
         {"GET " + kTasks + "t-rm", {testing::kUnauthenticated}}},
@@ -442,7 +481,9 @@ TEST(WabeNodeTest, ReadWithoutAMatchLeavesTheInstanceAsItWas) {
   service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
   const auto resource = resourceWABENode();
   tfplugin::Context ctx;
-  const tfplugin::ValueMap prior{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"},
+  const tfplugin::ValueMap prior{{"id", "w-2"},
+                                 {"sddc_id", "sddc-1"},
+                                 {"wabe_node_extension_key_suffix", "dr2"},
                                  {"wabe_instance", tfplugin::Value::Map({{"id", "w-2"}})}};
   auto d = tfplugin::test::NewResourceData(resource, prior, prior);
 

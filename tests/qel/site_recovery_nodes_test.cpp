@@ -66,8 +66,8 @@ TEST(WabeNodeWithSuffixTest, ContainsAsConfiguredFirstMatchWins) {
 }
 
 TEST(NodeMapTest, SixKeysAlwaysWithTheirHostKey) {
-  SiteRecoveryNode full{.VmMorefId = "vm-1", .IpAddress = "10.0.0.1", .Hostname = "h-1", .Id = "n-1",
-                        .State = "ACTIVE", .Type_ = "WABE"};
+  SiteRecoveryNode full{
+      .VmMorefId = "vm-1", .IpAddress = "10.0.0.1", .Hostname = "h-1", .Id = "n-1", .State = "ACTIVE", .Type_ = "WABE"};
   SiteRecoveryNode partial;
   partial.Hostname = "h-2";
   using M = tfplugin::ValueMap;
@@ -78,10 +78,18 @@ TEST(NodeMapTest, SixKeysAlwaysWithTheirHostKey) {
   };
   const Case cases[] = {
       {"wabe, full", wabeNodeMap(&full),
-       M{{"id", "n-1"}, {"ip_address", "10.0.0.1"}, {"host_name", "h-1"}, {"state", "ACTIVE"}, {"type", "WABE"},
+       M{{"id", "n-1"},
+         {"ip_address", "10.0.0.1"},
+         {"host_name", "h-1"},
+         {"state", "ACTIVE"},
+         {"type", "WABE"},
          {"vm_moref_id", "vm-1"}}},
       {"jpq, full", jpqNodeMap(&full),
-       M{{"id", "n-1"}, {"ip_address", "10.0.0.1"}, {"hostname", "h-1"}, {"state", "ACTIVE"}, {"type", "WABE"},
+       M{{"id", "n-1"},
+         {"ip_address", "10.0.0.1"},
+         {"hostname", "h-1"},
+         {"state", "ACTIVE"},
+         {"type", "WABE"},
          {"vm_moref_id", "vm-1"}}},
       {"wabe, fields missing", wabeNodeMap(&partial),
        M{{"id", ""}, {"ip_address", ""}, {"host_name", "h-2"}, {"state", ""}, {"type", ""}, {"vm_moref_id", ""}}},

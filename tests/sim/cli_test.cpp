@@ -17,12 +17,39 @@ namespace qelsim::testing {
 namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
-  auto o = parse_command_line({"--host", "0.0.0.0", "--port=0", "--port-file", "p", "--state", "s.json", "--seed",
-                               "seed.json", "--refresh-token", "t1", "--refresh-token=t2", "--org-id", "org",
-                               "--task-seconds", "0.5", "--latency-ms", "20", "--token-ttl-seconds", "30",
-                               "--token-max-calls", "4", "--fail-tasks", "2", "--fail-task-type", "HOST-ADD",
-                               "--fail-requests", "GET /qel/*=503x2", "--tls", "--cert-out", "c.pem",
-                               "--request-log", "log.jsonl"});
+  auto o = parse_command_line({"--host",
+                               "0.0.0.0",
+                               "--port=0",
+                               "--port-file",
+                               "p",
+                               "--state",
+                               "s.json",
+                               "--seed",
+                               "seed.json",
+                               "--refresh-token",
+                               "t1",
+                               "--refresh-token=t2",
+                               "--org-id",
+                               "org",
+                               "--task-seconds",
+                               "0.5",
+                               "--latency-ms",
+                               "20",
+                               "--token-ttl-seconds",
+                               "30",
+                               "--token-max-calls",
+                               "4",
+                               "--fail-tasks",
+                               "2",
+                               "--fail-task-type",
+                               "HOST-ADD",
+                               "--fail-requests",
+                               "GET /qel/*=503x2",
+                               "--tls",
+                               "--cert-out",
+                               "c.pem",
+                               "--request-log",
+                               "log.jsonl"});
   ASSERT_TRUE(o.has_value()) << o.error();
   EXPECT_EQ(o->host, "0.0.0.0");
   EXPECT_EQ(o->port, 0);
@@ -79,10 +106,10 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason) {
 
 TEST(CommandLine, HelpNamesEveryFlag) {
   std::string help = usage_text();
-  for (const char* flag : {"--host", "--port", "--port-file", "--tls", "--cert-out", "--request-log", "--state",
-                           "--seed", "--print-default-seed", "--refresh-token", "--org-id", "--task-seconds",
-                           "--latency-ms", "--token-ttl-seconds", "--token-max-calls", "--fail-tasks",
-                           "--fail-task-type", "--fail-requests", "--help"})
+  for (const char* flag :
+       {"--host", "--port", "--port-file", "--tls", "--cert-out", "--request-log", "--state", "--seed",
+        "--print-default-seed", "--refresh-token", "--org-id", "--task-seconds", "--latency-ms", "--token-ttl-seconds",
+        "--token-max-calls", "--fail-tasks", "--fail-task-type", "--fail-requests", "--help"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -49,8 +49,9 @@ TEST_F(ConsoleAndAuth, RequestsWithoutAValidTokenAnswer401InTheErrorShape) {
   } cases[] = {{"no header", ""}, {"unknown token", "qelsim.0000"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& path : {org_path(), org_path("/sddcs"), draas_path("/tasks/x"),
-                                    std::string("/grix/reverse-proxy/api/orgs/o/sddcs/s/cloud-service/api/v1/infra/public-ips")}) {
+    for (const std::string& path :
+         {org_path(), org_path("/sddcs"), draas_path("/tasks/x"),
+          std::string("/grix/reverse-proxy/api/orgs/o/sddcs/s/cloud-service/api/v1/infra/public-ips")}) {
       Reply r = call("GET", path, nullptr, c.token);
       EXPECT_EQ(r.status, 401) << path;
       EXPECT_EQ(r.body["error_code"], "unauthenticated");

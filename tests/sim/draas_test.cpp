@@ -11,7 +11,9 @@ class SiteRecoveryApi : public SimFixture {
     sddc_ = create_ready_sddc("dr");
   }
 
-  std::string recovery_path(const std::string& rest = "") { return draas_path("/sddcs/" + sddc_ + "/site-recovery" + rest); }
+  std::string recovery_path(const std::string& rest = "") {
+    return draas_path("/sddcs/" + sddc_ + "/site-recovery" + rest);
+  }
 
   // Starts a change, checks the task it returns, and lets it finish.
   json run(const std::string& method, const std::string& path, const json& body = nullptr) {

@@ -135,9 +135,8 @@ TEST(RequestFaultSpec, PathPatterns) {
     const char* path;
     bool match;
   } cases[] = {
-      {"/a/b", "/a/b", true},      {"/a/b", "/a/bc", false},     {"/a/*", "/a/b/c", true},
-      {"/a/*/c", "/a/b/c", true},  {"/a/*/c", "/a/b/d", false},  {"*", "/anything", true},
-      {"/a*b*c", "/aXbYbc", true}, {"/a*b*c", "/aXbYbd", false},
+      {"/a/b", "/a/b", true},      {"/a/b", "/a/bc", false}, {"/a/*", "/a/b/c", true},    {"/a/*/c", "/a/b/c", true},
+      {"/a/*/c", "/a/b/d", false}, {"*", "/anything", true}, {"/a*b*c", "/aXbYbc", true}, {"/a*b*c", "/aXbYbd", false},
   };
   for (const auto& c : cases) EXPECT_EQ(path_matches(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
 }

@@ -25,7 +25,9 @@ std::string nested_objects(size_t depth) {
 
 class HostileInput : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); })); }
+  void SetUp() override {
+    start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); }));
+  }
 
   void expect_still_serving() {
     EXPECT_EQ(admin("GET", "/_sim/health").status, 200);
@@ -92,7 +94,13 @@ TEST_F(HostileInput, BytesThatAreNotUtf8AreRefusedOrLoggedReplaced) {
       {"a query value", "GET", org_path("/account-link/compatible-subnets?region=%ED%A0%80"), "", "", {}, 400},
       {"an admin path", "GET", "/_sim/%FF", "", "", {}, 400},
       {"a text body", "POST", org_path("/sddcs"), "\xff\xfe not json", "text/plain", {}, 400},
-      {"a form field", "POST", kTokenPath, "refresh_token=nope&note=\xff", "application/x-www-form-urlencoded", {}, 400},
+      {"a form field",
+       "POST",
+       kTokenPath,
+       "refresh_token=nope&note=\xff",
+       "application/x-www-form-urlencoded",
+       {},
+       400},
       {"a header", "GET", org_path(), "", "", {{"X-Note", "caf\xe9"}}, 200},
   };
   for (const auto& c : cases) {
@@ -119,14 +127,26 @@ TEST_F(HostileInput, AdminSettingsOutOfRangeAreRefusedAndChangeNothing) {
     int status;
     const char* message;  // the start of the error message
   } cases[] = {
-      {"latency of 1e18 ms", "/_sim/faults", {{"latency_ms", 1000000000000000000}}, 400,
+      {"latency of 1e18 ms",
+       "/_sim/faults",
+       {{"latency_ms", 1000000000000000000}},
+       400,
        "\"latency_ms\" must be a number from 0 to 3600000"},
       {"latency past an hour", "/_sim/faults", {{"latency_ms", 3600001}}, 400, "\"latency_ms\" must be"},
-      {"a token lifetime of 1e300 s", "/_sim/faults", {{"token_ttl_seconds", 1e300}}, 400,
+      {"a token lifetime of 1e300 s",
+       "/_sim/faults",
+       {{"token_ttl_seconds", 1e300}},
+       400,
        "\"token_ttl_seconds\" must be a number from 0 to 1000000000"},
-      {"a call count that wraps", "/_sim/faults", {{"token_max_calls", UINT64_MAX}}, 400,
+      {"a call count that wraps",
+       "/_sim/faults",
+       {{"token_max_calls", UINT64_MAX}},
+       400,
        "\"token_max_calls\" must be a number of at least 0"},
-      {"a clock step of 1e18 s", "/_sim/clock/advance", {{"seconds", 1e18}}, 400,
+      {"a clock step of 1e18 s",
+       "/_sim/clock/advance",
+       {{"seconds", 1e18}},
+       400,
        "The body must be {\"seconds\": N} with N from 0 to 315576000"},
       {"a clock step past ten years", "/_sim/clock/advance", {{"seconds", 315576001}}, 400, "The body must be"},
       {"a clock step as text", "/_sim/clock/advance", {{"seconds", "5"}}, 400, "The body must be"},
@@ -177,7 +197,9 @@ TEST_F(HostileInput, ApiNumbersThatWouldOverflowAreRefused) {
   } cases[] = {
       // now + count wrapped around and passed the check; the task's effect
       // then added hosts without end.
-      {"adding INT64_MAX hosts", org_path("/sddcs/" + sddc + "/hyxs?action=add"), {{"num_hosts", INT64_MAX}},
+      {"adding INT64_MAX hosts",
+       org_path("/sddcs/" + sddc + "/hyxs?action=add"),
+       {{"num_hosts", INT64_MAX}},
        "An SDDC has at most 16 hosts."},
       {"a storage capacity whose totals overflow", org_path("/sddcs"),
        [] {

@@ -50,12 +50,11 @@ TEST_F(PublicIps, AllocateReadListRenameRelease) {
   EXPECT_EQ(del(base_ + "/ip-1").status, 404);
 }
 
-TEST_F(PublicIps, MismatchedIdIsInvalid) {
-  EXPECT_EQ(put(base_ + "/ip-1", {{"id", "ip-9"}}).status, 400);
-}
+TEST_F(PublicIps, MismatchedIdIsInvalid) { EXPECT_EQ(put(base_ + "/ip-1", {{"id", "ip-9"}}).status, 400); }
 
 TEST_F(PublicIps, OnlyAReadySddcAnswers) {
-  std::string unknown = "/grix/reverse-proxy/api/orgs/" + std::string(kOrg) + "/sddcs/nope/cloud-service/api/v1/infra/public-ips";
+  std::string unknown =
+      "/grix/reverse-proxy/api/orgs/" + std::string(kOrg) + "/sddcs/nope/cloud-service/api/v1/infra/public-ips";
   EXPECT_EQ(get(unknown).status, 404);
   put(base_ + "/ip-1", {{"display_name", "web"}});
   del(org_path("/sddcs/" + sddc_));

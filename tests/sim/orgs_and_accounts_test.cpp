@@ -73,8 +73,8 @@ TEST_F(OrgsAndAccounts, CompatibleSubnetsFilters) {
 
 TEST_F(OrgsAndAccounts, DeletingAConnectedAccountInUseNeedsForce) {
   json config = sddc_config("linked", 1);
-  config["account_link_sddc_config"] = {{{"connected_account_id", kAccount},
-                                         {"customer_subnet_ids", {"subnet-0a1b2c3d4e5f60001"}}}};
+  config["account_link_sddc_config"] = {
+      {{"connected_account_id", kAccount}, {"customer_subnet_ids", {"subnet-0a1b2c3d4e5f60001"}}}};
   ASSERT_EQ(post(org_path("/sddcs"), config).status, 201);
   std::string path = org_path("/account-link/connected-accounts/") + kAccount;
   EXPECT_EQ(del(path).status, 400);

@@ -87,10 +87,9 @@ TEST_F(Sddcs, BadCreationRequestsAreInvalid) {
       {"unknown provider", with("provider", "ELSEWHERE")},
       {"unknown instance type", with("host_instance_type", "M5_METAL")},
       {"unknown deployment", with("deployment_type", "TriAZ")},
-      {"unknown account",
-       with("account_link_sddc_config", json::array({{{"connected_account_id", "nope"}}}))},
-      {"foreign subnet", with("account_link_sddc_config",
-                              json::array({{{"connected_account_id", kAccount}, {"customer_subnet_ids", {"subnet-x"}}}}))},
+      {"unknown account", with("account_link_sddc_config", json::array({{{"connected_account_id", "nope"}}}))},
+      {"foreign subnet", with("account_link_sddc_config", json::array({{{"connected_account_id", kAccount},
+                                                                        {"customer_subnet_ids", {"subnet-x"}}}}))},
       {"not an object", json::array()},
   };
   for (const auto& c : cases) {

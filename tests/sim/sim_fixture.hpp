@@ -80,9 +80,7 @@ class SimFixture : public ::testing::Test {
   void advance_clock(double seconds);
 
   std::string org_path(const std::string& rest = "") const { return std::string("/qel/api/orgs/") + kOrg + rest; }
-  std::string draas_path(const std::string& rest) const {
-    return std::string("/qel/draas/api/orgs/") + kOrg + rest;
-  }
+  std::string draas_path(const std::string& rest) const { return std::string("/qel/draas/api/orgs/") + kOrg + rest; }
 
   // Creates an SDDC and lets its provisioning finish (tasks take no time
   // unless the test started the server otherwise); returns its id.

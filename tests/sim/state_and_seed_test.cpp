@@ -12,7 +12,10 @@ class SavedState : public SimFixture {};
 TEST_F(SavedState, ARestartedSimulatorCarriesOn) {
   TempDir dir;
   std::string file = dir.path("state.json");
-  start(options([&](ServerOptions& o) { o.stateFile = file; o.taskSeconds = 60; }));
+  start(options([&](ServerOptions& o) {
+    o.stateFile = file;
+    o.taskSeconds = 60;
+  }));
   std::string ready = post(org_path("/sddcs"), sddc_config("ready", 2)).body["resource_id"];
   advance_clock(60);
   std::string deploying = post(org_path("/sddcs"), sddc_config("deploying", 1)).body["resource_id"];
@@ -28,7 +31,11 @@ TEST_F(SavedState, ARestartedSimulatorCarriesOn) {
   ASSERT_TRUE(j.has_value()) << j.error();
   auto restored = state_from_json(*j, wall_clock_now());
   ASSERT_TRUE(restored.has_value()) << restored.error();
-  start(options([&](ServerOptions& o) { o.stateFile = file; o.taskSeconds = 60; }), std::move(*restored));
+  start(options([&](ServerOptions& o) {
+          o.stateFile = file;
+          o.taskSeconds = 60;
+        }),
+        std::move(*restored));
 
   EXPECT_EQ(call("GET", org_path(), nullptr, oldToken).status, 401) << "access tokens do not survive a restart";
   EXPECT_EQ(get(org_path("/sddcs/" + ready)).body["sddc_state"], "READY");
@@ -100,7 +107,10 @@ TEST(Seed, ProblemsNameTheMember) {
       {"subnet without zone",
        org({{"connected_accounts", {{{"id", "a1"}, {"account_number", "1"}}}},
             {"vpcs",
-             {{{"vpc_id", "v"}, {"connected_account_id", "a1"}, {"region", "r"}, {"cidr_block", "c"},
+             {{{"vpc_id", "v"},
+               {"connected_account_id", "a1"},
+               {"region", "r"},
+               {"cidr_block", "c"},
                {"subnets", {{{"subnet_id", "s"}, {"cidr_block", "c"}}}}}}}}),
        "orgs[0].vpcs[0].subnets[0].availability_zone is required"},
       {"vpc of an unknown account",

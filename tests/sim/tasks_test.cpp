@@ -8,7 +8,9 @@ namespace {
 
 class Tasks : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.taskSeconds = 60; })); }
+  void SetUp() override {
+    start(options([&](ServerOptions& o) { o.taskSeconds = 60; }));
+  }
   json task(const std::string& id) { return get(org_path("/tasks/" + id)).body; }
 };
 
@@ -61,8 +63,9 @@ TEST_F(Tasks, ListFiltersOnMembers) {
   post(org_path("/sddcs"), sddc_config("b", 1));
   Reply all = get(org_path("/tasks"));
   EXPECT_EQ(all.body.size(), 2u);
-  Reply finished = get(org_path("/tasks?%24filter=") +
-                       httplib::detail::encode_query_param("(status eq 'FINISHED') and (task_type eq 'SDDC-PROVISION')"));
+  Reply finished =
+      get(org_path("/tasks?%24filter=") +
+          httplib::detail::encode_query_param("(status eq 'FINISHED') and (task_type eq 'SDDC-PROVISION')"));
   ASSERT_EQ(finished.status, 200) << finished.text;
   ASSERT_EQ(finished.body.size(), 1u);
   EXPECT_EQ(finished.body[0]["id"], first);

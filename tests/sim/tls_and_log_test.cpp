@@ -14,7 +14,10 @@ class Tls : public SimFixture {
 TEST_F(Tls, ClientsThatTrustTheWrittenCertificateConnect) {
   TempDir dir;
   std::string cert = dir.path("cert.pem");
-  start(options([&](ServerOptions& o) { o.tls = true; o.certOut = cert; }));
+  start(options([&](ServerOptions& o) {
+    o.tls = true;
+    o.certOut = cert;
+  }));
   ASSERT_TRUE(server_->base_url().starts_with("https://127.0.0.1:"));
 
   httplib::SSLClient trusting("127.0.0.1", server_->port());
@@ -37,7 +40,9 @@ TEST_F(Tls, ClientsThatTrustTheWrittenCertificateConnect) {
 
 class RequestLogging : public SimFixture {
  protected:
-  void SetUp() override { start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); })); }
+  void SetUp() override {
+    start(options([&](ServerOptions& o) { o.requestLog = dir_.path("requests.jsonl"); }));
+  }
 
   std::vector<json> entries() {
     std::ifstream in(dir_.path("requests.jsonl"));

@@ -9,16 +9,14 @@ namespace {
 
 bool InAlphabet(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/'; }
 
-std::string IllegalAt(std::size_t position) {
-  return "illegal base64 data at input byte " + std::to_string(position);
-}
+std::string IllegalAt(std::size_t position) { return "illegal base64 data at input byte " + std::to_string(position); }
 
 }  // namespace
 
 std::string Base64Encode(const data::Bytes& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                      static_cast<int>(bytes.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
   out.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
   return out;
 }
@@ -34,8 +32,8 @@ std::expected<data::Bytes, std::string> Base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::unexpected(IllegalAt(text.size() - text.size() % 4));
   if (text.empty()) return data::Bytes{};
   data::Bytes out(text.size() / 4 * 3);
-  const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                      static_cast<int>(text.size()));
+  const int decoded =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (decoded < 0) return std::unexpected(IllegalAt(0));
   out.resize(static_cast<std::size_t>(decoded) - padding);
   return out;

@@ -61,12 +61,8 @@ ErrorList BindingTypeToDataDefinitionVisitor::Visit(const BindingType& type) {
     case BindingKind::Enum:
     case BindingKind::DateTime:
     case BindingKind::Uri:
-    case BindingKind::DynamicStruct:
-      result_ = type.Definition();
-      return {};
-    case BindingKind::AnyError:
-      result_ = data::NewAnyErrorDefinition();
-      return {};
+    case BindingKind::DynamicStruct: result_ = type.Definition(); return {};
+    case BindingKind::AnyError: result_ = data::NewAnyErrorDefinition(); return {};
     case BindingKind::Optional: {
       data::DataDefinitionPtr element;
       if (ErrorList errors = Derive(*type.As<OptionalType>()->ElementType(), element); !errors.empty()) return errors;
@@ -75,8 +71,8 @@ ErrorList BindingTypeToDataDefinitionVisitor::Visit(const BindingType& type) {
     }
     case BindingKind::List:
     case BindingKind::Set: {
-      const BindingTypePtr& elementType = type.Kind() == BindingKind::List ? type.As<ListType>()->ElementType()
-                                                                            : type.As<SetType>()->ElementType();
+      const BindingTypePtr& elementType =
+          type.Kind() == BindingKind::List ? type.As<ListType>()->ElementType() : type.As<SetType>()->ElementType();
       data::DataDefinitionPtr element;
       if (ErrorList errors = Derive(*elementType, element); !errors.empty()) return errors;
       result_ = data::NewListDefinition(std::move(element));
@@ -91,8 +87,7 @@ ErrorList BindingTypeToDataDefinitionVisitor::Visit(const BindingType& type) {
       result_ = NewMapEntryListDefinition(std::move(key), std::move(value));
       return {};
     }
-    case BindingKind::Struct:
-      return VisitStruct(*type.As<StructType>());
+    case BindingKind::Struct: return VisitStruct(*type.As<StructType>());
     case BindingKind::Reference: {
       BindingTypePtr target = type.As<ReferenceType>()->Resolve();
       if (!target) return {conversion_errors::NilType()};

@@ -146,13 +146,9 @@ std::string Lookup(const CanonicalFieldTable& table, std::string_view wireName) 
 
 }  // namespace
 
-std::string StructType::CanonicalField(std::string_view wireName) const {
-  return Lookup(canonicalFieldMap_, wireName);
-}
+std::string StructType::CanonicalField(std::string_view wireName) const { return Lookup(canonicalFieldMap_, wireName); }
 
-std::string ErrorType::CanonicalField(std::string_view wireName) const {
-  return Lookup(canonicalFieldMap_, wireName);
-}
+std::string ErrorType::CanonicalField(std::string_view wireName) const { return Lookup(canonicalFieldMap_, wireName); }
 
 l10n::ErrorList StructType::Validate(const std::shared_ptr<data::StructValue>& value) const {
   for (const auto& validator : validators_) {
@@ -207,8 +203,8 @@ BindingTypePtr NewMapType(BindingTypePtr keyType, BindingTypePtr valueType, cons
 
 StructTypePtr NewStructType(std::string name, BindingFieldTable fields, const NativeType* bindingStruct,
                             CanonicalFieldTable canonicalFieldMap, std::vector<ValidatorPtr> validators) {
-  return std::make_shared<StructType>(std::move(name), std::move(fields), bindingStruct,
-                                      std::move(canonicalFieldMap), std::move(validators));
+  return std::make_shared<StructType>(std::move(name), std::move(fields), bindingStruct, std::move(canonicalFieldMap),
+                                      std::move(validators));
 }
 
 ErrorTypePtr NewErrorType(std::string name, BindingFieldTable fields, const NativeType* bindingStruct,

@@ -112,7 +112,9 @@ class IdType final : public BindingType {
  public:
   static constexpr BindingKind kKind = BindingKind::Id;
   IdType(std::vector<std::string> resourceTypes, std::string resourceTypeHolder)
-      : BindingType(kKind), resourceTypes_(std::move(resourceTypes)), resourceTypeHolder_(std::move(resourceTypeHolder)) {}
+      : BindingType(kKind),
+        resourceTypes_(std::move(resourceTypes)),
+        resourceTypeHolder_(std::move(resourceTypeHolder)) {}
   const std::vector<std::string>& ResourceTypes() const { return resourceTypes_; }
   const std::string& ResourceTypeHolder() const { return resourceTypeHolder_; }
   data::DataDefinitionPtr Definition() const override;
@@ -170,7 +172,10 @@ class MapType final : public BindingType {
  public:
   static constexpr BindingKind kKind = BindingKind::Map;
   MapType(BindingTypePtr keyType, BindingTypePtr valueType, const NativeType* bindingStruct)
-      : BindingType(kKind), keyType_(std::move(keyType)), valueType_(std::move(valueType)), bindingStruct_(bindingStruct) {}
+      : BindingType(kKind),
+        keyType_(std::move(keyType)),
+        valueType_(std::move(valueType)),
+        bindingStruct_(bindingStruct) {}
   const BindingTypePtr& KeyType() const { return keyType_; }
   const BindingTypePtr& ValueType() const { return valueType_; }
   const NativeType* BindingStruct() const { return bindingStruct_; }

@@ -13,7 +13,8 @@ l10n::Error UnexpectedValue(std::string_view expectedType, std::string_view actu
 }
 
 l10n::Error InvalidType(BindingKind kind) {
-  return NewRuntimeError("plix.bindings.typeconverter.invalid.type", {{"bindingType", std::string(BindingKindName(kind))}});
+  return NewRuntimeError("plix.bindings.typeconverter.invalid.type",
+                         {{"bindingType", std::string(BindingKindName(kind))}});
 }
 
 l10n::Error NilType() { return l10n::NewRuntimeErrorNoParam("plix.bindings.typeconverter.nil.type"); }

@@ -93,8 +93,7 @@ ErrorList DataValueToNativeVisitor::Visit(const BindingType& type) {
   if (!value_ && type.Kind() != BindingKind::Optional) return VisitAbsent(type);
 
   switch (type.Kind()) {
-    case BindingKind::Optional:
-      return VisitOptional(*type.As<OptionalType>());
+    case BindingKind::Optional: return VisitOptional(*type.As<OptionalType>());
     case BindingKind::Struct: {
       const auto& s = *type.As<StructType>();
       return VisitFielded(s, s.CanonicalFieldMap());
@@ -103,17 +102,12 @@ ErrorList DataValueToNativeVisitor::Visit(const BindingType& type) {
       const auto& e = *type.As<ErrorType>();
       return VisitFielded(e, e.CanonicalFieldMap());
     }
-    case BindingKind::List:
-      return VisitList(*type.As<ListType>());
-    case BindingKind::Map:
-      return VisitMap(*type.As<MapType>());
-    case BindingKind::Set:
-      return VisitSet(*type.As<SetType>());
+    case BindingKind::List: return VisitList(*type.As<ListType>());
+    case BindingKind::Map: return VisitMap(*type.As<MapType>());
+    case BindingKind::Set: return VisitSet(*type.As<SetType>());
     case BindingKind::AnyError:
-    case BindingKind::DynamicStruct:
-      return VisitReference(type.Kind(), type);
-    default:
-      return VisitLeaf(type.Kind());
+    case BindingKind::DynamicStruct: return VisitReference(type.Kind(), type);
+    default: return VisitLeaf(type.Kind());
   }
 }
 
@@ -125,8 +119,7 @@ ErrorList DataValueToNativeVisitor::VisitAbsent(const BindingType& type) {
     case BindingKind::DynamicStruct:
       if (!rest_ && !nullable_) return VisitReference(type.Kind(), type);
       break;
-    default:
-      break;
+    default: break;
   }
   // Containers and byte sequences are emptied; scalars, records and
   // references keep their defaults (the slots are always fresh).
@@ -139,10 +132,8 @@ ErrorList DataValueToNativeVisitor::VisitAbsent(const BindingType& type) {
 
 ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
   switch (kind) {
-    case BindingKind::Void:
-      return {};
-    case BindingKind::Opaque:
-      return Store<data::DataValuePtr>(target_, kind, value_);
+    case BindingKind::Void: return {};
+    case BindingKind::Opaque: return Store<data::DataValuePtr>(target_, kind, value_);
     case BindingKind::Integer:
       if (auto v = data::As<data::IntegerValue>(value_)) return Store<std::int64_t>(target_, kind, v->Value());
       return Unexpected("IntegerValue", value_);
@@ -166,16 +157,11 @@ ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
         return Store<std::string>(target_, kind, v->Value());
       }
       return Unexpected("StringValue", value_);
-    case BindingKind::Secret:
-      return VisitSecret();
-    case BindingKind::Blob:
-      return VisitBlob();
-    case BindingKind::DateTime:
-      return VisitDateTime();
-    case BindingKind::Uri:
-      return VisitUri();
-    default:
-      return {errors::InvalidType(kind)};
+    case BindingKind::Secret: return VisitSecret();
+    case BindingKind::Blob: return VisitBlob();
+    case BindingKind::DateTime: return VisitDateTime();
+    case BindingKind::Uri: return VisitUri();
+    default: return {errors::InvalidType(kind)};
   }
 }
 
@@ -196,10 +182,12 @@ ErrorList DataValueToNativeVisitor::VisitBlob() {
   auto text = data::As<data::StringValue>(value_);
   if (!text) return Unexpected("BlobValue or StringValue", value_);
   log::RuntimeLogger().Debug("Expected BlobValue but found StringValue instead.");
-  if (!rest_) return Store<data::Bytes>(target_, BindingKind::Blob, data::Bytes(text->Value().begin(), text->Value().end()));
+  if (!rest_)
+    return Store<data::Bytes>(target_, BindingKind::Blob, data::Bytes(text->Value().begin(), text->Value().end()));
   auto decoded = Base64Decode(text->Value());
   if (!decoded) {
-    return {l10n::NewRuntimeError("plix.bindings.typeconverter.blob.base64.decode.error", {{"errMsg", decoded.error()}})};
+    return {
+        l10n::NewRuntimeError("plix.bindings.typeconverter.blob.base64.decode.error", {{"errMsg", decoded.error()}})};
   }
   return Store<data::Bytes>(target_, BindingKind::Blob, std::move(*decoded));
 }
@@ -223,9 +211,9 @@ ErrorList DataValueToNativeVisitor::VisitUri() {
   if (!text) return Unexpected("StringValue", value_);
   auto parsed = Url::Parse(text->Value());
   if (!parsed) {
-    return {l10n::NewRuntimeError("plix.bindings.typeconverter.uri.invalid",
-                                  {{"uriValue", log::PrintableExcerpt(text->Value())},
-                                   {"errorMessage", log::PrintableExcerpt(parsed.error())}})};
+    return {l10n::NewRuntimeError(
+        "plix.bindings.typeconverter.uri.invalid",
+        {{"uriValue", log::PrintableExcerpt(text->Value())}, {"errorMessage", log::PrintableExcerpt(parsed.error())}})};
   }
   return Store<Url>(target_, BindingKind::Uri, std::move(*parsed));
 }
@@ -305,7 +293,8 @@ ErrorList DataValueToNativeVisitor::VisitFielded(const FieldedType& type, const 
     if (!fieldErrors.empty()) return errors::Wrap(std::move(fieldErrors), errors::FieldInvalid(wireName, type.Name()));
   }
   if (!isError) {
-    ErrorList invalid = static_cast<const StructType&>(type).Validate(std::static_pointer_cast<data::StructValue>(value));
+    ErrorList invalid =
+        static_cast<const StructType&>(type).Validate(std::static_pointer_cast<data::StructValue>(value));
     if (!invalid.empty()) return invalid;
   }
   return {};

@@ -21,8 +21,8 @@ struct LocalizationParamDateTimeFormat : Enumeration<LocalizationParamDateTimeFo
   using Enumeration::Enumeration;
   static constexpr std::string_view kName = "com.zandor.plix.std.localization_param.date_time_format";
   static constexpr std::array<std::string_view, 12> kValues{
-      "SHORT_DATE", "MED_DATE",   "LONG_DATE",       "FULL_DATE",     "SHORT_TIME",     "MED_TIME",
-      "LONG_TIME",  "FULL_TIME",  "SHORT_DATE_TIME", "MED_DATE_TIME", "LONG_DATE_TIME", "FULL_DATE_TIME"};
+      "SHORT_DATE", "MED_DATE",  "LONG_DATE",       "FULL_DATE",     "SHORT_TIME",     "MED_TIME",
+      "LONG_TIME",  "FULL_TIME", "SHORT_DATE_TIME", "MED_DATE_TIME", "LONG_DATE_TIME", "FULL_DATE_TIME"};
 };
 
 struct NestedLocalizableMessage;
@@ -38,14 +38,12 @@ struct LocalizationParam {
   std::optional<std::int64_t> Precision;
 
   static constexpr auto kRecord = Record<LocalizationParam>(
-      "com.zandor.plix.std.localization_param",
-      Field("s", "S", &LocalizationParam::S, type::Opt(type::String)),
+      "com.zandor.plix.std.localization_param", Field("s", "S", &LocalizationParam::S, type::Opt(type::String)),
       Field("dt", "Dt", &LocalizationParam::Dt, type::Opt(type::DateTime)),
       Field("i", "I", &LocalizationParam::I, type::Opt(type::Integer)),
       Field("d", "D", &LocalizationParam::D, type::Opt(type::Double)),
       Field("l", "L", &LocalizationParam::L, type::Opt(type::Ref<NestedLocalizableMessage>)),
-      Field("format", "Format", &LocalizationParam::Format,
-            type::Opt(type::Enum<LocalizationParamDateTimeFormat>)),
+      Field("format", "Format", &LocalizationParam::Format, type::Opt(type::Enum<LocalizationParamDateTimeFormat>)),
       Field("precision", "Precision", &LocalizationParam::Precision, type::Opt(type::Integer)));
 };
 
@@ -54,8 +52,7 @@ struct NestedLocalizableMessage {
   std::map<std::string, LocalizationParam> Params;  // empty when absent
 
   static constexpr auto kRecord = Record<NestedLocalizableMessage>(
-      "com.zandor.plix.std.nested_localizable_message",
-      Field("id", "Id", &NestedLocalizableMessage::Id, type::String),
+      "com.zandor.plix.std.nested_localizable_message", Field("id", "Id", &NestedLocalizableMessage::Id, type::String),
       Field("params", "Params", &NestedLocalizableMessage::Params,
             type::Opt(type::Map(type::String, type::Ref<LocalizationParam>))));
 };
@@ -68,8 +65,7 @@ struct LocalizableMessage {
   std::optional<std::string> Localized;
 
   static constexpr auto kRecord = Record<LocalizableMessage>(
-      "com.zandor.plix.std.localizable_message",
-      Field("id", "Id", &LocalizableMessage::Id, type::String),
+      "com.zandor.plix.std.localizable_message", Field("id", "Id", &LocalizableMessage::Id, type::String),
       Field("default_message", "DefaultMessage", &LocalizableMessage::DefaultMessage, type::String),
       Field("args", "Args", &LocalizableMessage::Args, type::List(type::String)),
       Field("params", "Params", &LocalizableMessage::Params,

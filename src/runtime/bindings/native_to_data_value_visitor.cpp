@@ -31,14 +31,10 @@ ErrorList NativeToDataValueVisitor::Nested(NativeRef value, const BindingType& t
 ErrorList NativeToDataValueVisitor::Visit(const BindingType& type) {
   result_ = nullptr;
   switch (type.Kind()) {
-    case BindingKind::Optional:
-      return VisitOptional(*type.As<OptionalType>());
-    case BindingKind::List:
-      return VisitList(type, type.As<ListType>()->ElementType());
-    case BindingKind::Set:
-      return VisitList(type, type.As<SetType>()->ElementType());
-    case BindingKind::Map:
-      return VisitMap(*type.As<MapType>());
+    case BindingKind::Optional: return VisitOptional(*type.As<OptionalType>());
+    case BindingKind::List: return VisitList(type, type.As<ListType>()->ElementType());
+    case BindingKind::Set: return VisitList(type, type.As<SetType>()->ElementType());
+    case BindingKind::Map: return VisitMap(*type.As<MapType>());
     case BindingKind::Struct: {
       const auto& s = *type.As<StructType>();
       return VisitFielded(s, s.CanonicalFieldMap());
@@ -52,20 +48,18 @@ ErrorList NativeToDataValueVisitor::Visit(const BindingType& type) {
       if (!target) return {errors::NilType()};
       return target->Accept(*this);
     }
-    case BindingKind::DynamicStruct:
-      return VisitDynamicStruct(*type.As<DynamicStructType>());
-    default:
-      return VisitLeaf(type.Kind(), value_);
+    case BindingKind::DynamicStruct: return VisitDynamicStruct(*type.As<DynamicStructType>());
+    default: return VisitLeaf(type.Kind(), value_);
   }
 }
 
 ErrorList NativeToDataValueVisitor::VisitLeaf(BindingKind kind, NativeRef raw) {
   const NativeRef value = native_values::Unwrap(raw);
-  auto mismatch = [&](std::string_view expected) { return ErrorList{errors::UnexpectedValue(expected, TypeNameOf(value))}; };
+  auto mismatch = [&](std::string_view expected) {
+    return ErrorList{errors::UnexpectedValue(expected, TypeNameOf(value))};
+  };
   switch (kind) {
-    case BindingKind::Void:
-      result_ = data::NewVoidValue();
-      return {};
+    case BindingKind::Void: result_ = data::NewVoidValue(); return {};
     case BindingKind::Integer:
       if (const auto* v = value.As<std::int64_t>()) {
         result_ = data::NewIntegerValue(*v);
@@ -134,8 +128,7 @@ ErrorList NativeToDataValueVisitor::VisitLeaf(BindingKind kind, NativeRef raw) {
         return {};
       }
       return mismatch("ErrorValue");
-    default:
-      return {errors::InvalidType(kind)};
+    default: return {errors::InvalidType(kind)};
   }
 }
 

@@ -91,8 +91,8 @@ NativeBox Create() {
 template <class T, NativeKind K>
 NativeType Base() {
   NativeType t{.name = NameOf<T>(), .id = &typeid(T), .kind = K, .create = &Create<T>};
-  if constexpr (K == NativeKind::Holder || K == NativeKind::Sequence || K == NativeKind::Set ||
-                K == NativeKind::Map || kIsByteSequence<T> || IsSharedPtr<T>::value) {
+  if constexpr (K == NativeKind::Holder || K == NativeKind::Sequence || K == NativeKind::Set || K == NativeKind::Map ||
+                kIsByteSequence<T> || IsSharedPtr<T>::value) {
     t.nullable = &NativeTypeOf<T>;
   } else {
     t.nullable = &NativeTypeOf<std::optional<T>>;

@@ -29,14 +29,11 @@ bool IsAbsent(NativeRef value) {
   if (value.IsAbsent()) return true;
   const NativeType& type = *value.Type();
   switch (type.kind) {
-    case NativeKind::Holder:
-      return type.get(value.Address()) == nullptr;
+    case NativeKind::Holder: return type.get(value.Address()) == nullptr;
     case NativeKind::Sequence:
     case NativeKind::Set:
-    case NativeKind::Map:
-      return type.size(value.Address()) == 0;
-    default:
-      break;
+    case NativeKind::Map: return type.size(value.Address()) == 0;
+    default: break;
   }
   if (const auto* bytes = value.As<data::Bytes>()) return bytes->empty();
   if (auto ref = DataValueOf(value)) return *ref == nullptr;

@@ -258,12 +258,12 @@ struct FieldDecl {
   using Member = std::remove_const_t<M>;
   std::string_view wire;
   std::string_view native;
-  M C::*member;
+  M C::* member;
   T type;
 };
 
 template <class C, class M, class T>
-constexpr FieldDecl<C, M, T> Field(std::string_view wire, std::string_view native, M C::*member, T type) {
+constexpr FieldDecl<C, M, T> Field(std::string_view wire, std::string_view native, M C::* member, T type) {
   static_assert(T::template Fits<std::remove_const_t<M>>, "the binding type does not fit the member's C++ type");
   return {wire, native, member, type};
 }
@@ -367,9 +367,9 @@ BindingTypePtr BindingTypeOf() {
 //
 // Without the pair a record still works: each file that reaches it compiles
 // its descriptors again, and the linker keeps one copy.
-#define PLIX_RECORD_DESCRIPTORS_ELSEWHERE(...)                                                  \
+#define PLIX_RECORD_DESCRIPTORS_ELSEWHERE(...)                                                   \
   extern template ::plix::bindings::BindingTypePtr plix::bindings::BindingTypeOf<__VA_ARGS__>(); \
   extern template const ::plix::bindings::NativeType& plix::bindings::NativeTypeOf<__VA_ARGS__>()
-#define PLIX_RECORD_DESCRIPTORS(...)                                                     \
+#define PLIX_RECORD_DESCRIPTORS(...)                                                      \
   template ::plix::bindings::BindingTypePtr plix::bindings::BindingTypeOf<__VA_ARGS__>(); \
   template const ::plix::bindings::NativeType& plix::bindings::NativeTypeOf<__VA_ARGS__>()

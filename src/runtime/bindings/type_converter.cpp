@@ -15,7 +15,7 @@ namespace plix::bindings {
 TypeConverterPtr NewTypeConverter() { return std::make_shared<TypeConverter>(); }
 
 std::expected<data::DataValuePtr, l10n::ErrorList> TypeConverter::ConvertToPlix(NativeRef value,
-                                                                                 const BindingTypePtr& type) const {
+                                                                                const BindingTypePtr& type) const {
   if (!type) return std::unexpected(l10n::ErrorList{conversion_errors::NilType()});
   NativeToDataValueVisitor visitor(*this, value);
   l10n::ErrorList errors = type->Accept(visitor);

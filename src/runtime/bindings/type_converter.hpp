@@ -47,13 +47,11 @@ class TypeConverter {
 
   // Converts into a native value in place. The target is left in an
   // unspecified state when errors are returned.
-  l10n::ErrorList ConvertToNative(const data::DataValuePtr& value, const BindingTypePtr& type,
-                                  NativeSlot target) const;
+  l10n::ErrorList ConvertToNative(const data::DataValuePtr& value, const BindingTypePtr& type, NativeSlot target) const;
   // The native value as T (for example a record, std::vector of records,
   // or std::optional of a scalar).
   template <class T>
-  std::expected<T, l10n::ErrorList> ConvertToNative(const data::DataValuePtr& value,
-                                                    const BindingTypePtr& type) const {
+  std::expected<T, l10n::ErrorList> ConvertToNative(const data::DataValuePtr& value, const BindingTypePtr& type) const {
     T result{};
     l10n::ErrorList errors = ConvertToNative(value, type, NativeSlot::To(result));
     if (!errors.empty()) return std::unexpected(std::move(errors));

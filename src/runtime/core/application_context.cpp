@@ -16,8 +16,10 @@ void ApplicationContext::SetProperty(std::string_view key, std::optional<std::st
 nlohmann::json ApplicationContext::ToJson() const {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [key, value] : wireData_) {
-    if (value) object[key] = *value;
-    else object[key] = nullptr;
+    if (value)
+      object[key] = *value;
+    else
+      object[key] = nullptr;
   }
   return object;
 }

@@ -8,7 +8,7 @@ std::expected<l10n::MessageFormatter, l10n::PlainError> ExecutionContext::GetMes
 }
 
 std::expected<l10n::MessageFormatter, l10n::PlainError> GetMessageFormatter(const ExecutionContext* context,
-                                                                             const l10n::MessageFactory& factory) {
+                                                                            const l10n::MessageFactory& factory) {
   if (!context || !context->ApplicationContext()) return factory.GetDefaultFormatter();
   const auto& properties = *context->ApplicationContext();
   return factory.GetFormatterForLocalizationParams(properties.GetProperty(kAcceptLanguageKey),

@@ -42,6 +42,6 @@ ExecutionContextPtr NewExecutionContext(ApplicationContextPtr applicationContext
 
 // The message formatter for a call that may have no execution context.
 std::expected<l10n::MessageFormatter, l10n::PlainError> GetMessageFormatter(const ExecutionContext* context,
-                                                                             const l10n::MessageFactory& factory);
+                                                                            const l10n::MessageFactory& factory);
 
 }  // namespace plix::core

@@ -31,8 +31,7 @@ std::string MethodDefinition::String() const {
   return text;
 }
 
-MethodDefinition NewMethodDefinition(MethodIdentifier id, data::DataDefinitionPtr input,
-                                     data::DataDefinitionPtr output,
+MethodDefinition NewMethodDefinition(MethodIdentifier id, data::DataDefinitionPtr input, data::DataDefinitionPtr output,
                                      std::vector<ErrorDefinitionPtr> errorDefinitions) {
   if (!input) {
     log::RuntimeLogger().Errorf("Input data definition of the MethodIdentifier: %s is missing.",

@@ -46,8 +46,7 @@ class MethodDefinition {
 // A missing input or output definition is logged and gives the empty
 // definition. A later error of a repeated name replaces the earlier one in
 // the name table.
-MethodDefinition NewMethodDefinition(MethodIdentifier id, data::DataDefinitionPtr input,
-                                     data::DataDefinitionPtr output,
+MethodDefinition NewMethodDefinition(MethodIdentifier id, data::DataDefinitionPtr input, data::DataDefinitionPtr output,
                                      std::vector<ErrorDefinitionPtr> errorDefinitions = {});
 
 }  // namespace plix::core

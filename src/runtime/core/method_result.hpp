@@ -15,7 +15,9 @@ class MethodResult {
       : output_(std::move(output)), error_(std::move(error)) {}
 
   static MethodResult Success(data::DataValuePtr output) { return MethodResult(std::move(output), nullptr); }
-  static MethodResult Failure(std::shared_ptr<data::ErrorValue> error) { return MethodResult(nullptr, std::move(error)); }
+  static MethodResult Failure(std::shared_ptr<data::ErrorValue> error) {
+    return MethodResult(nullptr, std::move(error));
+  }
 
   // Null after a failure.
   const data::DataValuePtr& Output() const { return output_; }

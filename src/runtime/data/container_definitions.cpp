@@ -35,9 +35,9 @@ l10n::ErrorList ListDefinition::Validate(const DataValuePtr& value) const {
     auto elementErrors = elementType_->Validate(elements[index]);
     if (elementErrors.empty()) continue;
     errors.insert(errors.end(), elementErrors.begin(), elementErrors.end());
-    errors.push_back(l10n::NewRuntimeError(
-        "plix.data.list.invalid.entry",
-        {{"value", std::string(TypeNameOf(elements[index]))}, {"index", std::to_string(index)}}));
+    errors.push_back(
+        l10n::NewRuntimeError("plix.data.list.invalid.entry",
+                              {{"value", std::string(TypeNameOf(elements[index]))}, {"index", std::to_string(index)}}));
   }
   return errors;
 }

@@ -111,24 +111,24 @@ std::expected<std::string, PlainError> StructValue::String(const std::string& na
   const DataValuePtr* value = Find(name);
   if (!value) return std::unexpected(UnknownStructField(name));
   if (auto text = As<StringValue>(*value)) return text->Value();
-  return std::unexpected(PlainError("plix.data.structure.getfield.mismatch. Expected string but got " +
-                                    std::string(TypeNameOf(*value))));
+  return std::unexpected(
+      PlainError("plix.data.structure.getfield.mismatch. Expected string but got " + std::string(TypeNameOf(*value))));
 }
 
 std::expected<std::shared_ptr<ErrorValue>, PlainError> StructValue::Error(const std::string& name) const {
   const DataValuePtr* value = Find(name);
   if (!value) return std::unexpected(UnknownStructField(name));
   if (auto error = As<ErrorValue>(*value)) return error;
-  return std::unexpected(PlainError("plix.data.structure.getfield.mismatch. Expected Error but got " +
-                                    std::string(TypeNameOf(*value))));
+  return std::unexpected(
+      PlainError("plix.data.structure.getfield.mismatch. Expected Error but got " + std::string(TypeNameOf(*value))));
 }
 
 std::expected<std::shared_ptr<OptionalValue>, PlainError> StructValue::Optional(const std::string& name) const {
   const DataValuePtr* value = Find(name);
   if (!value) return std::unexpected(UnknownStructField(name));
   if (auto optional = As<OptionalValue>(*value)) return optional;
-  return std::unexpected(PlainError("plix.data.structure.getfield.mismatch " + name + "Optional" +
-                                    std::string(TypeNameOf(*value))));
+  return std::unexpected(
+      PlainError("plix.data.structure.getfield.mismatch " + name + "Optional" + std::string(TypeNameOf(*value))));
 }
 
 std::expected<DataValuePtr, PlainError> ErrorValue::Field(const std::string& name) const {

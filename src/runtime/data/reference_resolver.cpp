@@ -22,7 +22,8 @@ l10n::ErrorList ReferenceResolver::ResolveReferences() {
     if (reference->Target()) continue;
     auto it = definitions_.find(reference->Name());
     if (it == definitions_.end()) {
-      return {l10n::NewRuntimeError("plix.data.structref.structure.not.defined", {{"referenceType", reference->Name()}})};
+      return {
+          l10n::NewRuntimeError("plix.data.structref.structure.not.defined", {{"referenceType", reference->Name()}})};
     }
     // The stored definition itself, not a copy: the reference sits inside
     // it, and the tree it belongs to keeps it alive.

@@ -9,8 +9,8 @@ l10n::ErrorList CheckKind(DataType expected, const DataValuePtr& value) {
   const std::string_view expectedName = TypeName(expected);
   // By name, so a value whose code has no name never matches.
   if (!actualName.empty() && actualName == expectedName) return {};
-  return {l10n::NewRuntimeError("plix.data.validate.mismatch",
-                                {{"actualType", std::string(actualName)}, {"expectedType", std::string(expectedName)}})};
+  return {l10n::NewRuntimeError("plix.data.validate.mismatch", {{"actualType", std::string(actualName)},
+                                                                {"expectedType", std::string(expectedName)}})};
 }
 
 l10n::ErrorList OpaqueDefinition::Validate(const DataValuePtr& value) const {

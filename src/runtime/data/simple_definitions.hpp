@@ -67,8 +67,7 @@ class OpaqueDefinition final : public DataDefinition {
 class DynamicStructDefinition final : public DataDefinition {
  public:
   static constexpr DataType kType = DataType::DynamicStructure;
-  explicit DynamicStructDefinition(std::vector<DataType> validDataTypes)
-      : validDataTypes_(std::move(validDataTypes)) {}
+  explicit DynamicStructDefinition(std::vector<DataType> validDataTypes) : validDataTypes_(std::move(validDataTypes)) {}
   void CompleteValue(const DataValuePtr&) const override {}
   std::string String() const override { return "DYNAMIC_STRUCTURE"; }
   DataType Type() const override { return kType; }

@@ -9,16 +9,15 @@ namespace plix::data {
 namespace {
 
 l10n::Error NameMismatch(const std::string& actual, const std::string& expected) {
-  return l10n::NewRuntimeError("plix.data.structure.name.mismatch", {{"actualName", actual}, {"expectedName", expected}});
+  return l10n::NewRuntimeError("plix.data.structure.name.mismatch",
+                               {{"actualName", actual}, {"expectedName", expected}});
 }
 
 l10n::Error FieldError(const char* key, const std::string& structName, const std::string& fieldName) {
   return l10n::NewRuntimeError(key, {{"structName", structName}, {"fieldName", fieldName}});
 }
 
-bool IsOptional(const DataDefinitionPtr& definition) {
-  return definition && definition->Type() == DataType::Optional;
-}
+bool IsOptional(const DataDefinitionPtr& definition) { return definition && definition->Type() == DataType::Optional; }
 
 // The field walk of structures and errors: the first failing field ends it.
 // Errors demand every field; structures let optional ones be absent.

@@ -22,7 +22,8 @@ l10n::ErrorList StructRefDefinition::Validate(const DataValuePtr& value) const {
   return {NotResolved()};
 }
 
-std::expected<void, l10n::PlainError> StructRefDefinition::SetTarget(const std::shared_ptr<StructDefinition>& definition) {
+std::expected<void, l10n::PlainError> StructRefDefinition::SetTarget(
+    const std::shared_ptr<StructDefinition>& definition) {
   if (!definition) return std::unexpected(l10n::PlainError("StructDefinition may not be nil"));
   if (Target()) return std::unexpected(l10n::PlainError("Structref already resolved"));
   if (definition->Name() != name_) return std::unexpected(l10n::PlainError("type mismatch"));

@@ -17,13 +17,13 @@ std::string Trim(std::string_view s) {
 
 }  // namespace
 
-std::expected<void, PlainError> ReadCatalogText(std::istream& text,
-                                                const std::function<void(const std::string&, const std::string&)>& store) {
+std::expected<void, PlainError> ReadCatalogText(
+    std::istream& text, const std::function<void(const std::string&, const std::string&)>& store) {
   std::string raw;
   while (std::getline(text, raw)) {
     if (raw.size() > kMaxCatalogLineLength) {
-      return std::unexpected(PlainError("catalog line too long: more than " +
-                                        std::to_string(kMaxCatalogLineLength) + " bytes"));
+      return std::unexpected(
+          PlainError("catalog line too long: more than " + std::to_string(kMaxCatalogLineLength) + " bytes"));
     }
     const std::string line = Trim(raw);
     if (line.empty() || line.front() == '#') continue;

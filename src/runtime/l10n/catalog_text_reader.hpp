@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxCatalogLineLength = 64 * 1024;
 // an empty text ("No value for key: ...") or an empty key ("No key for
 // value: ..."), and at a read failure or an over-long line (treated as the
 // end of the text, then reported).
-std::expected<void, PlainError> ReadCatalogText(std::istream& text,
-                                                const std::function<void(const std::string&, const std::string&)>& store);
+std::expected<void, PlainError> ReadCatalogText(
+    std::istream& text, const std::function<void(const std::string&, const std::string&)>& store);
 
 }  // namespace plix::l10n

@@ -42,7 +42,6 @@ const LanguageTag& English();
 // tags are tried by descending weight; a supported tag equal to the request
 // wins, then one with the same language and script or region, then one with
 // the same language. No match (or nothing parsable): nullopt.
-std::optional<LanguageTag> BestLanguageMatch(std::span<const LanguageTag> supported,
-                                             std::string_view requested);
+std::optional<LanguageTag> BestLanguageMatch(std::span<const LanguageTag> supported, std::string_view requested);
 
 }  // namespace plix::l10n

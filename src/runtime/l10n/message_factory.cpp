@@ -29,9 +29,8 @@ MessageFactory::MessageFactory(std::optional<std::string> dateTimeFormat, std::o
 std::expected<void, PlainError> MessageFactory::AddBundle(std::string_view languageTag, std::istream& text) {
   auto tag = ParseLogged(languageTag);
   if (!tag) return std::unexpected(tag.error());
-  auto read = ReadCatalogText(text, [&](const std::string& key, const std::string& value) {
-    catalog_->Set(*tag, key, value);
-  });
+  auto read =
+      ReadCatalogText(text, [&](const std::string& key, const std::string& value) { catalog_->Set(*tag, key, value); });
   // The entry for unknown keys is stored even when reading stopped early.
   catalog_->Set(*tag, std::string(kInvalidMessageIdKey), std::string(kInvalidMessageIdText));
   if (!read) log::RuntimeLogger().Error(read.error().Text());

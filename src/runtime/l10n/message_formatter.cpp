@@ -12,10 +12,9 @@
 namespace plix::l10n {
 
 MessageFormatter MessageFormatter::New(const std::optional<LanguageTag>& acceptLocale,
-                                       const std::optional<LanguageTag>& formatLocale,
-                                       const date::time_zone* timezone, std::shared_ptr<const MessageCatalog> catalog,
-                                       const std::optional<std::string>& dateTimeFormat,
-                                       std::optional<int> precision) {
+                                       const std::optional<LanguageTag>& formatLocale, const date::time_zone* timezone,
+                                       std::shared_ptr<const MessageCatalog> catalog,
+                                       const std::optional<std::string>& dateTimeFormat, std::optional<int> precision) {
   LanguageTag accept = English();
   if (acceptLocale && catalog && catalog->HasLanguage(*acceptLocale)) accept = *acceptLocale;
   MessageFormatter formatter(accept, formatLocale.value_or(accept));

@@ -35,11 +35,9 @@ class MessageFormatter {
   // catalogue lacks the requested one), format locale = accept locale, time
   // zone UTC (a null zone), precision 2, format "SHORT_DATE_TIME".
   static MessageFormatter New(const std::optional<LanguageTag>& acceptLocale,
-                              const std::optional<LanguageTag>& formatLocale,
-                              const date::time_zone* timezone,
+                              const std::optional<LanguageTag>& formatLocale, const date::time_zone* timezone,
                               std::shared_ptr<const MessageCatalog> catalog,
-                              const std::optional<std::string>& dateTimeFormat,
-                              std::optional<int> precision);
+                              const std::optional<std::string>& dateTimeFormat, std::optional<int> precision);
 
   // The key's text with every "{name}" replaced by its parameter; an
   // unknown key gives "Unknown message ID <key> requested". Parameters the

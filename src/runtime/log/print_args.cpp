@@ -67,7 +67,9 @@ std::string Sprintf(std::string_view format, std::span<const PrintArg> args) {
     }
     const PrintArg& arg = args[next++];
     switch (verb) {
-      case 's': case 'd': case 'v': out += arg.text; break;
+      case 's':
+      case 'd':
+      case 'v': out += arg.text; break;
       case 'q': out += Quote(arg.text); break;
       default: out += std::string("%!") + verb + "(" + arg.text + ")";
     }

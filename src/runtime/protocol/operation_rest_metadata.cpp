@@ -33,7 +33,8 @@ std::string OperationRestMetadata::GetUrlPath(const NameMap& pathParams, const N
   std::string path = f_.urlTemplate;
   for (const auto& [name, value] : pathParams) {
     const std::string placeholder = "{" + name + "}";
-    if (auto at = path.find(placeholder); at != std::string::npos) path.replace(at, placeholder.size(), PercentEncode(value));
+    if (auto at = path.find(placeholder); at != std::string::npos)
+      path.replace(at, placeholder.size(), PercentEncode(value));
   }
 
   std::string items(dispatchParam);

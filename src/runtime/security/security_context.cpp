@@ -25,12 +25,18 @@ std::string OauthSecurityContext::Token() const { return StringProperty(*this, k
 nlohmann::json OauthSecurityContext::ToJson() const {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [key, value] : properties_) {
-    if (const auto* s = std::any_cast<std::string>(&value)) object[key] = *s;
-    else if (const auto* b = std::any_cast<bool>(&value)) object[key] = *b;
-    else if (const auto* i = std::any_cast<std::int64_t>(&value)) object[key] = *i;
-    else if (const auto* n = std::any_cast<int>(&value)) object[key] = *n;
-    else if (const auto* d = std::any_cast<double>(&value)) object[key] = *d;
-    else object[key] = nullptr;
+    if (const auto* s = std::any_cast<std::string>(&value))
+      object[key] = *s;
+    else if (const auto* b = std::any_cast<bool>(&value))
+      object[key] = *b;
+    else if (const auto* i = std::any_cast<std::int64_t>(&value))
+      object[key] = *i;
+    else if (const auto* n = std::any_cast<int>(&value))
+      object[key] = *n;
+    else if (const auto* d = std::any_cast<double>(&value))
+      object[key] = *d;
+    else
+      object[key] = nullptr;
   }
   return object;
 }

@@ -108,8 +108,9 @@ std::optional<core::MethodDefinition> GeneratedClient::BuildMethodDefinition(con
     }
     errors.push_back(std::dynamic_pointer_cast<data::ErrorDefinition>(*definition));
   }
-  return core::NewMethodDefinition(core::MethodIdentifier(interfaceIdentifier_, IdentifierName(description_.generation, operation)),
-                                   *input, *output, std::move(errors));
+  return core::NewMethodDefinition(
+      core::MethodIdentifier(interfaceIdentifier_, IdentifierName(description_.generation, operation)), *input, *output,
+      std::move(errors));
 }
 
 core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& context, const std::string&,
@@ -118,7 +119,7 @@ core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& cont
 }
 
 std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::string_view wireName,
-                                                                           std::vector<bindings::NativeBox> args) {
+                                                                          std::vector<bindings::NativeBox> args) {
   const Operation* operation = description_.Find(wireName);
   if (!operation || !connector_ || args.size() != operation->params.size()) {
     return std::unexpected(CallError::Plain(description_.className + " cannot call " + std::string(wireName)));
@@ -133,7 +134,8 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
   plix::protocol::client::ConnectionMetadata metadata;
   metadata.emplace(std::string(plix::protocol::client::kRestMetadataKey),
                    std::any(RestMetadata(description_.generation, *operation)));
-  if (description_.generation == Generation::NetworkIntegration) metadata.emplace("isStreamingResponse", std::any(false));
+  if (description_.generation == Generation::NetworkIntegration)
+    metadata.emplace("isStreamingResponse", std::any(false));
   connector_->SetConnectionMetadata(std::move(metadata));
   core::ExecutionContextPtr context = connector_->NewExecutionContext();
 

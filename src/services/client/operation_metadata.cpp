@@ -27,12 +27,8 @@ protocol::OperationRestMetadata RestMetadata(Generation generation, const Operat
         f.pathParamsNameMap.emplace(param.canonicalName, param.wireName);
         f.paramsTypeMap.emplace(param.wireName, param.type);
         break;
-      case Place::Query:
-        f.queryParamsNameMap.emplace(param.canonicalName, param.wireName);
-        break;
-      case Place::Body:
-        f.bodyParamActualName = param.canonicalName;
-        break;
+      case Place::Query: f.queryParamsNameMap.emplace(param.canonicalName, param.wireName); break;
+      case Place::Body: f.bodyParamActualName = param.canonicalName; break;
     }
   }
   f.httpMethod = operation.httpMethod;

@@ -68,7 +68,9 @@ Attribute TimeoutsBlock(const ResourceTimeouts& t) {
   add(t.del, TimeoutKind::Delete);
   add(t.default_, TimeoutKind::Default);
   SortByName(*block);
-  return Attribute{.name = kTimeoutsBlock, .decl = tfplugin::String().Optional(), .nesting = Nesting::Single,
+  return Attribute{.name = kTimeoutsBlock,
+                   .decl = tfplugin::String().Optional(),
+                   .nesting = Nesting::Single,
                    .block = std::move(block)};
 }
 

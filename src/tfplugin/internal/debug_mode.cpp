@@ -58,7 +58,7 @@ void AnnounceDebugMode(const std::vector<std::string>& addresses, std::string_vi
 }
 
 void TreatInterruptAsTermination() {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = [](int) { kill(getpid(), SIGTERM); };  // kill is async-signal-safe
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);

@@ -37,12 +37,11 @@ std::expected<std::optional<Value>, std::string> DefaultFor(const Attribute& att
   auto text = env(attr.decl.defaultEnv);
   if (!text) return std::nullopt;
   const auto invalid = [&](const char* what) {
-    return std::unexpected("the environment variable " + attr.decl.defaultEnv + " (" + *text +
-                           ") is not a valid " + what + " for " + attr.name);
+    return std::unexpected("the environment variable " + attr.decl.defaultEnv + " (" + *text + ") is not a valid " +
+                           what + " for " + attr.name);
   };
   switch (attr.decl.type) {
-    case Schema::Type::String:
-      return Value(*text);
+    case Schema::Type::String: return Value(*text);
     case Schema::Type::Int: {
       int64_t n = 0;
       auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
@@ -54,8 +53,7 @@ std::expected<std::optional<Value>, std::string> DefaultFor(const Attribute& att
       if (!b) return invalid("boolean");
       return Value(*b);
     }
-    default:
-      return invalid("value");
+    default: return invalid("value");
   }
 }
 

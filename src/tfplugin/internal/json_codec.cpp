@@ -35,8 +35,7 @@ std::expected<Value, std::string> FromPrimitive(const json& j, Schema::Type t) {
     case Schema::Type::Bool:
       if (!j.is_boolean()) return Mismatch("a boolean");
       return Value(j.get<bool>());
-    default:
-      return Mismatch("a primitive value");
+    default: return Mismatch("a primitive value");
   }
 }
 

@@ -71,8 +71,7 @@ std::expected<void, EncodeError> PackPrimitive(Packer& pk, Schema::Type type, co
         pk.pack_false();
       }
       return {};
-    default:
-      break;
+    default: break;
   }
   return std::unexpected(EncodeError{"value of the wrong type"});
 }
@@ -102,7 +101,8 @@ std::expected<void, EncodeError> PackAttribute(Packer& pk, const Attribute& attr
     const auto& items = v.AsList();
     pk.pack_array(static_cast<uint32_t>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
-      auto r = attr.HoldsObjects() ? PackObject(pk, *attr.block, items[i]) : PackPrimitive(pk, attr.decl.elemType, items[i]);
+      auto r =
+          attr.HoldsObjects() ? PackObject(pk, *attr.block, items[i]) : PackPrimitive(pk, attr.decl.elemType, items[i]);
       if (!r) return Prefixed(std::move(r), std::to_string(i));
     }
     return {};
@@ -170,11 +170,9 @@ std::expected<Value, std::string> UnpackNumber(const object& o) {
         return Value(static_cast<double>(o.via.u64));
       }
       return Value(static_cast<int64_t>(o.via.u64));
-    case type::NEGATIVE_INTEGER:
-      return Value(o.via.i64);
+    case type::NEGATIVE_INTEGER: return Value(o.via.i64);
     case type::FLOAT32:
-    case type::FLOAT64:
-      return Value(o.via.f64);
+    case type::FLOAT64: return Value(o.via.f64);
     case type::STR: {
       const std::string text = StringOf(o);
       int64_t n = 0;
@@ -185,8 +183,7 @@ std::expected<Value, std::string> UnpackNumber(const object& o) {
       if (!text.empty() && stop == text.c_str() + text.size()) return Value(d);
       return Mismatch("a number");
     }
-    default:
-      return Mismatch("a number");
+    default: return Mismatch("a number");
   }
 }
 
@@ -197,13 +194,11 @@ std::expected<Value, std::string> UnpackPrimitive(const object& o, Schema::Type 
     case Schema::Type::String:
       if (o.type != type::STR) return Mismatch("a string");
       return Value(StringOf(o));
-    case Schema::Type::Int:
-      return UnpackNumber(o);
+    case Schema::Type::Int: return UnpackNumber(o);
     case Schema::Type::Bool:
       if (o.type != type::BOOLEAN) return Mismatch("a boolean");
       return Value(o.via.boolean);
-    default:
-      return Mismatch("a primitive value");
+    default: return Mismatch("a primitive value");
   }
 }
 

@@ -94,7 +94,7 @@ void DiagnosticsToProto(const Diagnostics& diags, google::protobuf::RepeatedPtrF
   for (const auto& d : diags) {
     auto* p = out->Add();
     p->set_severity(d.severity == Diagnostic::Severity::Error ? tfplugin5::Diagnostic::ERROR
-                                                               : tfplugin5::Diagnostic::WARNING);
+                                                              : tfplugin5::Diagnostic::WARNING);
     p->set_summary(d.summary);
     p->set_detail(d.detail);
     if (!d.attributePath.empty()) PathToProto(d.attributePath, p->mutable_attribute());

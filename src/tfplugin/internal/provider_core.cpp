@@ -43,8 +43,9 @@ const std::optional<ResourceTimeouts>& TimeoutsOf(const ResourceType& type) { re
 std::map<std::string, ResourceType> BuildTypes(const std::map<std::string, Resource>& declared, BlockRole role) {
   std::map<std::string, ResourceType> out;
   for (const auto& [name, resource] : declared) {
-    out.emplace(name, ResourceType{.name = name, .resource = resource,
-                                   .block = BuildBlock(resource.schema, role, resource.timeouts)});
+    out.emplace(name,
+                ResourceType{
+                    .name = name, .resource = resource, .block = BuildBlock(resource.schema, role, resource.timeouts)});
   }
   return out;
 }
@@ -116,7 +117,9 @@ Diagnostics ProviderCore::ValidateConfig(const ResourceType& type, const Value& 
 
 StateResult ProviderCore::UpgradeResourceState(const ResourceType& type, std::string_view json) const {
   auto state = DecodeJson(*type.block, json);
-  if (!state) return StateResult{.diags = {ErrorDiagnostic("cannot read the stored state of " + type.name + ": " + state.error())}};
+  if (!state)
+    return StateResult{
+        .diags = {ErrorDiagnostic("cannot read the stored state of " + type.name + ": " + state.error())}};
   return StateResult{.state = std::move(*state)};
 }
 

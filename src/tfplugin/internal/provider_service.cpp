@@ -119,7 +119,9 @@ grpc::Status ProviderService::PrepareProviderConfig(grpc::ServerContext*,
                                                     tfplugin5::PrepareProviderConfig::Response* resp) {
   return Handle("PrepareProviderConfig", resp->mutable_diagnostics(), [&] {
     Value config;
-    if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config, resp->mutable_diagnostics())) return;
+    if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config,
+                    resp->mutable_diagnostics()))
+      return;
     ToProto(core_->ValidateProviderConfig(config), resp->mutable_diagnostics());
     // The configuration goes back as it came; defaults are applied at Configure.
     *resp->mutable_prepared_config() = req->config();
@@ -158,9 +160,9 @@ grpc::Status ProviderService::UpgradeResourceState(grpc::ServerContext*,
     if (!type) return;
     if (req->raw_state().json().empty()) {
       if (!req->raw_state().flatmap().empty()) {
-        return AddError(resp->mutable_diagnostics(),
-                        "the state of " + req->type_name() + " is stored in the legacy flat format, which this "
-                        "provider cannot read; refresh it with an older host first");
+        return AddError(resp->mutable_diagnostics(), "the state of " + req->type_name() +
+                                                         " is stored in the legacy flat format, which this "
+                                                         "provider cannot read; refresh it with an older host first");
       }
       return Encode(*type->block, Value::Null(), resp->mutable_upgraded_state(), resp->mutable_diagnostics());
     }
@@ -174,7 +176,9 @@ grpc::Status ProviderService::Configure(grpc::ServerContext*, const tfplugin5::C
                                         tfplugin5::Configure::Response* resp) {
   return Handle("Configure", resp->mutable_diagnostics(), [&] {
     Value config;
-    if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config, resp->mutable_diagnostics())) return;
+    if (!DecodeInto(core_->ProviderBlock(), req->config(), "provider configuration", config,
+                    resp->mutable_diagnostics()))
+      return;
     ToProto(core_->Configure(config), resp->mutable_diagnostics());
   });
 }

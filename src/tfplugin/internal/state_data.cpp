@@ -127,9 +127,7 @@ bool StateData::HasChange(const std::string& key) const {
   return !(before == after);
 }
 
-std::pair<Value, Value> StateData::GetChange(const std::string& key) const {
-  return {Lookup(prior_, key), Get(key)};
-}
+std::pair<Value, Value> StateData::GetChange(const std::string& key) const { return {Lookup(prior_, key), Get(key)}; }
 
 std::chrono::milliseconds StateData::Timeout(TimeoutKind kind) const {
   auto it = current_.find(kTimeoutsBlock);

@@ -43,8 +43,8 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
       ValueList items;
       for (size_t i = 0; i < after.AsList().size(); ++i) {
         const auto& priorItems = before.AsList();
-        items.push_back(NormalizeRead(*attr.block, i < priorItems.size() ? priorItems[i] : Value::Null(),
-                                      after.AsList()[i]));
+        items.push_back(
+            NormalizeRead(*attr.block, i < priorItems.size() ? priorItems[i] : Value::Null(), after.AsList()[i]));
       }
       after = Value::List(std::move(items));
     } else if (attr.nesting == Nesting::None && !attr.computed && before.IsNull() && IsZeroOrNull(attr, after)) {

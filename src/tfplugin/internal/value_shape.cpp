@@ -63,8 +63,7 @@ std::expected<Value, std::string> ConformPrimitive(Schema::Type type, const Valu
         return Value(v.AsString() == "true");
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return std::unexpected(std::string("expected ") + TypeName(type));
 }
@@ -121,15 +120,13 @@ Value ZeroFilled(const Attribute& attr, const Value& value) {
       }
       return Value::Map(std::move(entries));
     }
-    default:
-      return ZeroFilledPrimitive(attr.decl.type, value);
+    default: return ZeroFilledPrimitive(attr.decl.type, value);
   }
 }
 
 Value UnknownsAsNull(const Value& value) {
   switch (value.kind()) {
-    case Value::Kind::Unknown:
-      return Value();
+    case Value::Kind::Unknown: return Value();
     case Value::Kind::List: {
       if (value.IsWhollyKnown()) return value;
       ValueList items;
@@ -143,8 +140,7 @@ Value UnknownsAsNull(const Value& value) {
       for (const auto& [key, item] : value.AsMap()) entries.emplace(key, UnknownsAsNull(item));
       return value.kind() == Value::Kind::Map ? Value::Map(std::move(entries)) : Value::Object(std::move(entries));
     }
-    default:
-      return value;
+    default: return value;
   }
 }
 
@@ -162,7 +158,8 @@ std::expected<Value, std::string> Conform(const Attribute& attr, const Value& va
     ValueList items;
     for (size_t i = 0; i < value.AsList().size(); ++i) {
       const Value& item = value.AsList()[i];
-      auto conformed = attr.HoldsObjects() ? ConformObject(*attr.block, item) : ConformPrimitive(attr.decl.elemType, item);
+      auto conformed =
+          attr.HoldsObjects() ? ConformObject(*attr.block, item) : ConformPrimitive(attr.decl.elemType, item);
       if (!conformed) return std::unexpected("element " + std::to_string(i) + ": " + conformed.error());
       items.push_back(std::move(*conformed));
     }
@@ -184,4 +181,3 @@ std::expected<Value, std::string> Conform(const Attribute& attr, const Value& va
 }
 
 }  // namespace tfplugin::internal
-

@@ -27,8 +27,7 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
 class CurlOnDemandTransfer : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("curl-on-demand-" + std::to_string(::getpid()) + ".txt");
+    path_ = std::filesystem::temp_directory_path() / ("curl-on-demand-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path_) << "0123456789";
     url_ = "file://" + path_.string();
     curl_ = curl_easy_init();

@@ -110,9 +110,10 @@ TEST(DataValueToNative, RecursiveRecordsRoundTrip) {
 
 TEST(DataValueToNative, AbsentOptionalFieldsDependOnPermissiveness) {
   // "age" is missing altogether, "mentor" holds a bare structure instead of an optional.
-  auto value = NewStructValue("com.zandor.test.person",
-                              {{"name", NewStringValue("Ann")}, {"mentor", NewStructValue("com.zandor.test.person",
-                                                                                             {{"name", NewStringValue("Bea")}})}});
+  auto value =
+      NewStructValue("com.zandor.test.person",
+                     {{"name", NewStringValue("Ann")},
+                      {"mentor", NewStructValue("com.zandor.test.person", {{"name", NewStringValue("Bea")}})}});
   plix::testing::LogCapture log;
   auto tolerated = kPermissiveRest.ConvertToNative<Person>(value, StructTypeOf<Person>());
   const std::string lines = log.Take();
@@ -135,8 +136,7 @@ TEST(DataValueToNative, StructureFieldRules) {
   const auto person = StructTypeOf<Person>();
 
   // A required field missing fails alone, whatever else is wrong.
-  auto missing =
-      kPermissiveRest.ConvertToNative<Person>(NewStructValue("p", {{"age", NewIntegerValue(1)}}), person);
+  auto missing = kPermissiveRest.ConvertToNative<Person>(NewStructValue("p", {{"age", NewIntegerValue(1)}}), person);
   ASSERT_FALSE(missing);
   ExpectErrors(missing.error(), {{"plix.bindings.typeconverter.struct.field.missing",
                                   {{"fieldName", "name"}, {"structName", "com.zandor.test.person"}}}});
@@ -252,7 +252,8 @@ TEST(DataValueToNative, BlobsSentAsText) {
   }
   // An unset optional blob is an empty byte sequence, not a null holder.
   data::Bytes filled{1};
-  EXPECT_TRUE(kRest.ConvertToNative(NewOptionalValue(), NewOptionalType(NewBlobType()), NativeSlot::To(filled)).empty());
+  EXPECT_TRUE(
+      kRest.ConvertToNative(NewOptionalValue(), NewOptionalType(NewBlobType()), NativeSlot::To(filled)).empty());
   EXPECT_TRUE(filled.empty());
 }
 
@@ -422,8 +423,8 @@ TEST(DataValueToNative, ErrorAndStructureReferencesPerMode) {
 }
 
 TEST(DataValueToNative, ListEntriesAndTopLevelShapes) {
-  auto list = kRest.ConvertToNative<std::vector<std::int64_t>>(
-      ListOf({NewIntegerValue(1), NewStringValue("2")}), type::List(type::Integer).Build());
+  auto list = kRest.ConvertToNative<std::vector<std::int64_t>>(ListOf({NewIntegerValue(1), NewStringValue("2")}),
+                                                               type::List(type::Integer).Build());
   ASSERT_FALSE(list);
   ASSERT_EQ(list.error().size(), 2u);
   ExpectErrors({list.error()[1]}, {{"plix.bindings.typeconverter.list.entry.invalid", {{"index", "1"}}}});
@@ -438,7 +439,7 @@ TEST(DataValueToNative, ListEntriesAndTopLevelShapes) {
   ASSERT_TRUE(unset);
   EXPECT_FALSE(*unset);
   auto set = kRest.ConvertToNative<std::optional<std::int64_t>>(NewOptionalValue(NewIntegerValue(4)),
-                                                                 type::Opt(type::Integer).Build());
+                                                                type::Opt(type::Integer).Build());
   ASSERT_TRUE(set);
   EXPECT_EQ(*set, 4);
 
@@ -453,12 +454,13 @@ TEST(DataValueToNative, ListEntriesAndTopLevelShapes) {
   ExpectErrors(noType.error(), {{"plix.bindings.typeconverter.nil.type", {}}});
 
   auto error = kRest.ConvertToNative<testing::Failure>(
-      data::NewErrorValue("com.zandor.test.failure", {{"reason", NewStringValue("gone")}, {"code", NewOptionalValue()}}),
+      data::NewErrorValue("com.zandor.test.failure",
+                          {{"reason", NewStringValue("gone")}, {"code", NewOptionalValue()}}),
       ErrorTypeOf<testing::Failure>());
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Reason, "gone");
-  auto structForError =
-      kRest.ConvertToNative<testing::Failure>(NewStructValue("com.zandor.test.failure"), ErrorTypeOf<testing::Failure>());
+  auto structForError = kRest.ConvertToNative<testing::Failure>(NewStructValue("com.zandor.test.failure"),
+                                                                ErrorTypeOf<testing::Failure>());
   ASSERT_FALSE(structForError);
   EXPECT_EQ(structForError.error()[0].Args().at("expectedType"), "ErrorValue");
 }

@@ -47,13 +47,12 @@ TEST(DefinitionDerivation, SelfReferenceBecomesAResolvedStructureReference) {
 
   // The derived tree validates a nested value.
   auto nested = data::NewStructValue(
-      "com.zandor.test.person",
-      {{"name", data::NewStringValue("Ann")},
-       {"mentor", data::NewOptionalValue(data::NewStructValue("com.zandor.test.person"))}});
-  ExpectErrors(person->Validate(nested), {{"plix.data.structure.field.missing",
-                                           {{"structName", "com.zandor.test.person"}, {"fieldName", "name"}}},
-                                          {"plix.data.structure.field.invalid",
-                                           {{"structName", "com.zandor.test.person"}, {"fieldName", "mentor"}}}});
+      "com.zandor.test.person", {{"name", data::NewStringValue("Ann")},
+                                 {"mentor", data::NewOptionalValue(data::NewStructValue("com.zandor.test.person"))}});
+  ExpectErrors(
+      person->Validate(nested),
+      {{"plix.data.structure.field.missing", {{"structName", "com.zandor.test.person"}, {"fieldName", "name"}}},
+       {"plix.data.structure.field.invalid", {{"structName", "com.zandor.test.person"}, {"fieldName", "mentor"}}}});
 }
 
 struct Pair {
@@ -140,9 +139,9 @@ class Verdict final : public Validator {
 };
 
 TEST(StructureValidators, FirstFailingValidatorDecides) {
-  auto type = NewStructType("s", {}, nullptr, {},
-                            {std::make_shared<Verdict>(""), std::make_shared<Verdict>("second"),
-                             std::make_shared<Verdict>("third")});
+  auto type = NewStructType(
+      "s", {}, nullptr, {},
+      {std::make_shared<Verdict>(""), std::make_shared<Verdict>("second"), std::make_shared<Verdict>("third")});
   ExpectErrors(type->Validate(data::NewStructValue("s")),
                {{"plix.data.structure.dynamic.invalid", {{"structName", "second"}}}});
   EXPECT_TRUE(NewStructType("s", {}, nullptr, {})->Validate(data::NewStructValue("s")).empty());
@@ -160,8 +159,8 @@ struct Counted {
 };
 
 TEST(StructureValidators, HasFieldsOfTriesEveryReferencedRecord) {
-  const HasFieldsOfValidator validator({NewReferenceType(&StructTypeOf<Named>), NewReferenceType(&StructTypeOf<Counted>)},
-                                       "REST");
+  const HasFieldsOfValidator validator(
+      {NewReferenceType(&StructTypeOf<Named>), NewReferenceType(&StructTypeOf<Counted>)}, "REST");
   ExpectErrors(validator.Validate(data::NewStructValue("any", {{"other", data::NewIntegerValue(1)}})),
                {{"plix.bindings.typeconverter.struct.field.missing",
                  {{"fieldName", "name"}, {"structName", "com.zandor.test.named"}}},
@@ -170,8 +169,9 @@ TEST(StructureValidators, HasFieldsOfTriesEveryReferencedRecord) {
                  {{"fieldName", "count"}, {"structName", "com.zandor.test.counted"}}},
                 {"plix.data.structure.dynamic.invalid", {{"structName", "com.zandor.test.counted"}}}});
 
-  EXPECT_TRUE(validator.Validate(data::NewStructValue("any", {{"name", data::NewStringValue("n")},
-                                                              {"count", data::NewIntegerValue(1)}}))
+  EXPECT_TRUE(validator
+                  .Validate(data::NewStructValue(
+                      "any", {{"name", data::NewStringValue("n")}, {"count", data::NewIntegerValue(1)}}))
                   .empty());
   EXPECT_TRUE(validator.Validate(nullptr).empty());
   EXPECT_TRUE(HasFieldsOfValidator({}, "JSONRPC").Validate(data::NewStructValue("any")).empty());

@@ -23,7 +23,8 @@ TEST(DateTimeTexts, FormatBothModes) {
       {{base + 999999us, 0min}, "2019-07-04T10:30:00Z", "2019-07-04T10:30:00.999Z"},  // truncated
       {{base, 120min}, "2019-07-04T12:30:00+02:00", "2019-07-04T12:30:00.000Z"},
       {{base, -45min}, "2019-07-04T09:45:00-00:45", "2019-07-04T09:45:00.000Z"},
-      {{sys_days(1969y / 12 / 31) + 23h + 59min + 59s + 500ms, 0min}, "1969-12-31T23:59:59Z",
+      {{sys_days(1969y / 12 / 31) + 23h + 59min + 59s + 500ms, 0min},
+       "1969-12-31T23:59:59Z",
        "1969-12-31T23:59:59.500Z"},
   };
   for (const Case& c : cases) {
@@ -75,9 +76,17 @@ TEST(Base64, StandardAlphabetWithPadding) {
     std::optional<std::string> bytes;
   };
   const Case cases[] = {
-      {"", ""},        {"aGk=", "hi"},     {"aGV5", "hey"},      {"aA==", "h"},      {"+/8=", "\xfb\xff"},
-      {"aGk", std::nullopt},  {"aG=k", std::nullopt}, {"a===", std::nullopt}, {"aGk=aGk=", std::nullopt},
-      {"aG k", std::nullopt}, {"-_8=", std::nullopt},
+      {"", ""},
+      {"aGk=", "hi"},
+      {"aGV5", "hey"},
+      {"aA==", "h"},
+      {"+/8=", "\xfb\xff"},
+      {"aGk", std::nullopt},
+      {"aG=k", std::nullopt},
+      {"a===", std::nullopt},
+      {"aGk=aGk=", std::nullopt},
+      {"aG k", std::nullopt},
+      {"-_8=", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -153,15 +153,25 @@ TEST(NativeToDataValue, MismatchesAndAbsentValues) {
     bool unsetOptional = false;
   };
   const Case cases[] = {
-      {"another integer width", NativeRef::To(narrow), NewIntegerType(),
+      {"another integer width",
+       NativeRef::To(narrow),
+       NewIntegerType(),
        {{"plix.bindings.typeconverter.unexpected.runtime.value", {{"expectedType", "int64"}, {"actualType", "int"}}}}},
-      {"missing required integer", NativeRef(), NewIntegerType(),
+      {"missing required integer",
+       NativeRef(),
+       NewIntegerType(),
        {{"plix.bindings.typeconverter.unexpected.runtime.value", {{"expectedType", "int64"}, {"actualType", "nil"}}}}},
-      {"null holder for a required integer", NativeRef::To(unsetNumber), NewIntegerType(),
+      {"null holder for a required integer",
+       NativeRef::To(unsetNumber),
+       NewIntegerType(),
        {{"plix.bindings.typeconverter.unexpected.runtime.value", {{"expectedType", "int64"}, {"actualType", "nil"}}}}},
-      {"missing required list", NativeRef(), type::List(type::Integer).Build(),
+      {"missing required list",
+       NativeRef(),
+       type::List(type::Integer).Build(),
        {{"plix.bindings.typeconverter.value.nil", {}}}},
-      {"missing required map", NativeRef(), type::Map(type::String, type::Integer).Build(),
+      {"missing required map",
+       NativeRef(),
+       type::Map(type::String, type::Integer).Build(),
        {{"plix.bindings.typeconverter.value.nil", {}}}},
       {"absent optional", NativeRef(), type::Opt(type::Integer).Build(), {}, true},
       {"null holder in an optional", NativeRef::To(unsetNumber), type::Opt(type::Integer).Build(), {}, true},
@@ -194,12 +204,11 @@ TEST(NativeToDataValue, ErrorsComeInnermostFirst) {
   Bag bag{{data::NewIntegerValue(1), data::NewIntegerValue(2), nullptr}};
   auto converted = kRest.ConvertToPlix(bag, StructTypeOf<Bag>());
   ASSERT_FALSE(converted);
-  ExpectErrors(converted.error(),
-               {{"plix.bindings.typeconverter.unexpected.runtime.value",
-                 {{"expectedType", "DataValue"}, {"actualType", "nil"}}},
-                {"plix.bindings.typeconverter.list.entry.invalid", {{"index", "2"}}},
-                {"plix.bindings.typeconverter.struct.field.invalid",
-                 {{"fieldName", "items"}, {"structName", "com.zandor.test.bag"}}}});
+  ExpectErrors(converted.error(), {{"plix.bindings.typeconverter.unexpected.runtime.value",
+                                    {{"expectedType", "DataValue"}, {"actualType", "nil"}}},
+                                   {"plix.bindings.typeconverter.list.entry.invalid", {{"index", "2"}}},
+                                   {"plix.bindings.typeconverter.struct.field.invalid",
+                                    {{"fieldName", "items"}, {"structName", "com.zandor.test.bag"}}}});
 }
 
 TEST(NativeToDataValue, MapAndSetEntryFailures) {
@@ -221,8 +230,9 @@ TEST(NativeToDataValue, MapAndSetEntryFailures) {
   const BindingTypePtr flagMap = NewMapType(NewBooleanType(), NewIntegerType(), nullptr);
   plix::testing::LogCapture log;
   auto rest = kRest.ConvertToPlix(flagged, flagMap);
-  EXPECT_NE(log.Take().find("Expected one of StringType, IntegerType, IdType, EnumType or UriType but found BooleanType"),
-            std::string::npos);
+  EXPECT_NE(
+      log.Take().find("Expected one of StringType, IntegerType, IdType, EnumType or UriType but found BooleanType"),
+      std::string::npos);
   ASSERT_FALSE(rest);
   ExpectErrors(rest.error(), {{"plix.bindings.typeconverter.dict.key.invalid", {}}});
   EXPECT_TRUE(kJsonRpc.ConvertToPlix(flagged, flagMap));

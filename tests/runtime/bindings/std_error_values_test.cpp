@@ -57,8 +57,8 @@ TEST(StdErrorDefinition, FieldsAndTheMessageDefinition) {
 }
 
 TEST(CreateErrorValueFromMessages, WithoutMessages) {
-  auto value = CreateErrorValueFromMessages(*StdErrorDefinition("com.zandor.plix.std.errors.not_found"),
-                                            l10n::ErrorList{});
+  auto value =
+      CreateErrorValueFromMessages(*StdErrorDefinition("com.zandor.plix.std.errors.not_found"), l10n::ErrorList{});
   EXPECT_EQ(value->Name(), "com.zandor.plix.std.errors.not_found");
   EXPECT_TRUE(data::As<data::ListValue>(*value->Field("messages"))->IsEmpty());
   EXPECT_FALSE(data::As<data::OptionalValue>(*value->Field("data"))->IsSet());
@@ -68,11 +68,12 @@ TEST(CreateErrorValueFromMessages, WithoutMessages) {
 }
 
 TEST(CreateErrorValueFromMessages, OneStructurePerRuntimeError) {
-  const l10n::Error runtimeError = l10n::NewRuntimeError(
-      "plix.data.structure.field.missing", {{"fieldName", "org"}, {"structName", "operation-input"}});
+  const l10n::Error runtimeError = l10n::NewRuntimeError("plix.data.structure.field.missing",
+                                                         {{"fieldName", "org"}, {"structName", "operation-input"}});
   const ErrorMessage messages[] = {runtimeError, l10n::PlainError("not a runtime error")};
   plix::testing::LogCapture log;
-  auto value = CreateErrorValueFromMessages(*StdErrorDefinition("com.zandor.plix.std.errors.invalid_request"), messages);
+  auto value =
+      CreateErrorValueFromMessages(*StdErrorDefinition("com.zandor.plix.std.errors.invalid_request"), messages);
   EXPECT_NE(log.Take().find("PlainError"), std::string::npos) << "the skipped message's type is logged";
 
   auto list = data::As<data::ListValue>(*value->Field("messages"));
@@ -103,11 +104,20 @@ TEST(LocalizableMessageTypes, NamesFieldsAndMembers) {
   const Case cases[] = {
       {LocalizableMessageType(),
        "com.zandor.plix.std.localizable_message",
-       {{"args", "Args"}, {"default_message", "DefaultMessage"}, {"id", "Id"}, {"localized", "Localized"},
+       {{"args", "Args"},
+        {"default_message", "DefaultMessage"},
+        {"id", "Id"},
+        {"localized", "Localized"},
         {"params", "Params"}}},
       {LocalizationParamType(),
        "com.zandor.plix.std.localization_param",
-       {{"d", "D"}, {"dt", "Dt"}, {"format", "Format"}, {"i", "I"}, {"l", "L"}, {"precision", "Precision"}, {"s", "S"}}},
+       {{"d", "D"},
+        {"dt", "Dt"},
+        {"format", "Format"},
+        {"i", "I"},
+        {"l", "L"},
+        {"precision", "Precision"},
+        {"s", "S"}}},
       {NestedLocalizableMessageType(),
        "com.zandor.plix.std.nested_localizable_message",
        {{"id", "Id"}, {"params", "Params"}}},

@@ -31,11 +31,11 @@ struct Person {
 
   bool operator==(const Person&) const = default;  // mentors compare by identity
 
-  static constexpr auto kRecord = Record<Person>(
-      "com.zandor.test.person", Field("name", "Name", &Person::Name, type::String),
-      Field("age", "Age", &Person::Age, type::Opt(type::Integer)),
-      Field("children", "Children", &Person::Children, type::Opt(type::List(type::Ref<Person>))),
-      Field("mentor", "Mentor", &Person::Mentor, type::Opt(type::Ref<Person>)));
+  static constexpr auto kRecord =
+      Record<Person>("com.zandor.test.person", Field("name", "Name", &Person::Name, type::String),
+                     Field("age", "Age", &Person::Age, type::Opt(type::Integer)),
+                     Field("children", "Children", &Person::Children, type::Opt(type::List(type::Ref<Person>))),
+                     Field("mentor", "Mentor", &Person::Mentor, type::Opt(type::Ref<Person>)));
 };
 
 // One field of each kind.
@@ -62,8 +62,7 @@ struct Gadget {
   static constexpr auto kRecord = Record<Gadget>(
       "com.zandor.test.gadget", Field("count", "Count", &Gadget::Count, type::Integer),
       Field("ratio", "Ratio", &Gadget::Ratio, type::Double),
-      Field("enabled", "Enabled", &Gadget::Enabled, type::Boolean),
-      Field("name", "Name", &Gadget::Name, type::String),
+      Field("enabled", "Enabled", &Gadget::Enabled, type::Boolean), Field("name", "Name", &Gadget::Name, type::String),
       Field("password", "Password", &Gadget::Password, type::Secret),
       Field("payload", "Payload", &Gadget::Payload, type::Blob),
       Field("stamp", "Stamp", &Gadget::Stamp, type::DateTime),

@@ -10,9 +10,8 @@ namespace {
 
 std::unique_ptr<l10n::MessageFactory> FactoryWithEnglish() {
   auto factory = l10n::NewMessageFactoryWithSettings();
-  EXPECT_TRUE(factory->AddMessages({"en", "de"}, [](const l10n::LanguageTag&) {
-    return std::map<std::string, std::string>{{"k", "v"}};
-  }));
+  EXPECT_TRUE(factory->AddMessages(
+      {"en", "de"}, [](const l10n::LanguageTag&) { return std::map<std::string, std::string>{{"k", "v"}}; }));
   return factory;
 }
 
@@ -29,8 +28,8 @@ TEST(ExecutionContextTest, MissingApplicationContextIsReplacedByAnEmptyOne) {
 
 TEST(ExecutionContextTest, FormatterFollowsTheApplicationContextProperties) {
   auto factory = FactoryWithEnglish();
-  auto app = NewApplicationContext(
-      {{"accept-language", "de-CH"}, {"format-locale", "de"}, {"timezone", "Europe/Zurich"}});
+  auto app =
+      NewApplicationContext({{"accept-language", "de-CH"}, {"format-locale", "de"}, {"timezone", "Europe/Zurich"}});
   auto formatter = NewExecutionContext(app, nullptr)->GetMessageFormatter(*factory);
   ASSERT_TRUE(formatter.has_value()) << formatter.error().Text();
   EXPECT_EQ(formatter->AcceptLocale().String(), "de");

@@ -37,7 +37,8 @@ TEST(CompleteValueTest, RequiredAbsentFieldsStayAbsentAndPresentOnesAreKept) {
 TEST(CompleteValueTest, WalksIntoNestedValues) {
   auto leaf = NewStructDefinition("leaf", DefinitionTable{{"note", NewOptionalDefinition(NewStringDefinition())}});
   auto root = NewStructDefinition(
-      "root", DefinitionTable{{"one", NewOptionalDefinition(leaf)}, {"many", NewListDefinition(leaf)}, {"direct", leaf}});
+      "root",
+      DefinitionTable{{"one", NewOptionalDefinition(leaf)}, {"many", NewListDefinition(leaf)}, {"direct", leaf}});
 
   auto inOptional = NewStructValue("leaf");
   auto inList = NewStructValue("leaf");

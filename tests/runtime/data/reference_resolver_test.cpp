@@ -26,9 +26,10 @@ TEST(ReferenceResolverTest, ResolvesARecursiveStructure) {
   auto head = NewStructValue("node", {{"value", NewIntegerValue(1)}, {"next", NewOptionalValue(tail)}});
   EXPECT_TRUE(node->ValidInstanceOf(head));
   tail->SetField("value", NewStringValue("bad"));
-  ExpectErrors(node->Validate(head), {{"plix.data.validate.mismatch", {{"actualType", "STRING"}, {"expectedType", "INTEGER"}}},
-                                      {"plix.data.structure.field.invalid", {{"structName", "node"}, {"fieldName", "value"}}},
-                                      {"plix.data.structure.field.invalid", {{"structName", "node"}, {"fieldName", "next"}}}});
+  ExpectErrors(node->Validate(head),
+               {{"plix.data.validate.mismatch", {{"actualType", "STRING"}, {"expectedType", "INTEGER"}}},
+                {"plix.data.structure.field.invalid", {{"structName", "node"}, {"fieldName", "value"}}},
+                {"plix.data.structure.field.invalid", {{"structName", "node"}, {"fieldName", "next"}}}});
 }
 
 TEST(ReferenceResolverTest, UndefinedStructureStopsAndLeavesLaterReferences) {

@@ -77,9 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "plix.data.structure.getfield.mismatch textOptionalSTRING", ""}),
     [](const auto& instance) { return instance.param.label; });
 
-TEST(StructValueTest, StringAccessorReturnsTheText) {
-  EXPECT_EQ(Sample()->String("text").value(), "hello");
-}
+TEST(StructValueTest, StringAccessorReturnsTheText) { EXPECT_EQ(Sample()->String("text").value(), "hello"); }
 
 TEST(StructValueTest, NullFieldCountsAsPresentWithTypeNil) {
   auto value = NewStructValue("s", {{"gone", nullptr}});
@@ -139,18 +137,19 @@ TEST(DataValueTest, AsChecksTheKind) {
 
 TEST(DataTypeTest, NamesOfAllCodes) {
   const std::pair<int, std::string_view> names[] = {
-      {0, ""},          {1, "VOID"},       {2, "INTEGER"},    {3, "DOUBLE"},         {4, "BOOLEAN"},
-      {5, "BLOB"},      {6, "STRING"},     {7, "ERROR"},      {8, "OPTIONAL"},       {9, "LIST"},
-      {10, "STRUCTURE"}, {11, "OPAQUE"},   {12, "SECRET"},    {13, "STRUCTURE_REF"}, {14, "DYNAMIC_STRUCTURE"},
-      {15, "ANY_ERROR"}, {16, ""},         {-1, ""}};
+      {0, ""},           {1, "VOID"},    {2, "INTEGER"}, {3, "DOUBLE"},         {4, "BOOLEAN"},
+      {5, "BLOB"},       {6, "STRING"},  {7, "ERROR"},   {8, "OPTIONAL"},       {9, "LIST"},
+      {10, "STRUCTURE"}, {11, "OPAQUE"}, {12, "SECRET"}, {13, "STRUCTURE_REF"}, {14, "DYNAMIC_STRUCTURE"},
+      {15, "ANY_ERROR"}, {16, ""},       {-1, ""}};
   for (const auto& [code, name] : names) EXPECT_EQ(TypeName(static_cast<DataType>(code)), name) << code;
 }
 
 TEST(DoubleValueTest, StringIsShortestWithExponentOutsideMinus4To5) {
   const std::pair<double, std::string> cases[] = {
-      {1e6, "1e+06"},       {123456, "123456"},   {1234567, "1.234567e+06"}, {0.5, "0.5"},
-      {0.0001, "0.0001"},   {0.000015, "1.5e-05"}, {0, "0"},                  {-2.25, "-2.25"},
-      {0.1, "0.1"},         {1e21, "1e+21"},      {1e-100, "1e-100"},        {123456.7, "123456.7"},
+      {1e6, "1e+06"},  {123456, "123456"}, {1234567, "1.234567e+06"},
+      {0.5, "0.5"},    {0.0001, "0.0001"}, {0.000015, "1.5e-05"},
+      {0, "0"},        {-2.25, "-2.25"},   {0.1, "0.1"},
+      {1e21, "1e+21"}, {1e-100, "1e-100"}, {123456.7, "123456.7"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(NewDoubleValue(value)->String(), text) << value;
 }

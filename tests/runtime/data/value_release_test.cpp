@@ -16,7 +16,8 @@ TEST(ValueReleaseTest, DeepTreesOfEveryContainerAreDestroyed) {
     const char* what;
     std::function<DataValuePtr(DataValuePtr)> wrap;
   } cases[] = {
-      {"lists", [](DataValuePtr inner) {
+      {"lists",
+       [](DataValuePtr inner) {
          auto list = NewListValue();
          list->Add(std::move(inner));
          return list;

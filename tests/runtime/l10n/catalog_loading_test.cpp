@@ -51,13 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
         BundleCase{"OnlyTheFirstEqualsSplits", "k = x = y\n", "", {{"k", "x = y"}}, {}},
         BundleCase{"LaterLineReplaces", "k = first\nk = second\n", "", {{"k", "second"}}, {}},
         BundleCase{"CarriageReturnsAreTrimmed", "k = v\r\n", "", {{"k", "v"}}, {}},
-        BundleCase{"EmptyTextStops", "a = 1\nb =   \nc = 3\n", "No value for key: b in catalog file", {{"a", "1"}},
+        BundleCase{"EmptyTextStops",
+                   "a = 1\nb =   \nc = 3\n",
+                   "No value for key: b in catalog file",
+                   {{"a", "1"}},
                    {"b", "c"}},
-        BundleCase{"LineWithoutEqualsStops", "a = 1\nlonely\nc = 3\n", "No value for key: lonely in catalog file",
-                   {{"a", "1"}}, {"c"}},
+        BundleCase{"LineWithoutEqualsStops",
+                   "a = 1\nlonely\nc = 3\n",
+                   "No value for key: lonely in catalog file",
+                   {{"a", "1"}},
+                   {"c"}},
         BundleCase{"EmptyKeyStops", "= orphan\nc = 3\n", "No key for value: orphan in catalog file", {}, {"c"}},
-        BundleCase{"OverlongLineStops", "a = 1\nb = " + std::string(70000, 'x') + "\nc = 3\n",
-                   "catalog line too long: more than 65536 bytes", {{"a", "1"}}, {"b", "c"}}),
+        BundleCase{"OverlongLineStops",
+                   "a = 1\nb = " + std::string(70000, 'x') + "\nc = 3\n",
+                   "catalog line too long: more than 65536 bytes",
+                   {{"a", "1"}},
+                   {"b", "c"}}),
     [](const auto& instance) { return instance.param.label; });
 
 TEST(AddBundleTest, BadLanguageTagIsLoggedAndReturned) {
@@ -94,9 +103,8 @@ TEST(AddMessagesTest, StoresWhatTheProviderGivesPerLanguage) {
   ASSERT_TRUE(added.has_value());
   EXPECT_EQ(factory->Catalog().Languages().size(), 2u);
   EXPECT_EQ(factory->Catalog().Lookup(*LanguageTag::Parse("de"), "hello"), "Hallo {name}");
-  EXPECT_FALSE(factory->AddMessages({"??"}, [](const LanguageTag&) {
-                        return std::map<std::string, std::string>{};
-                      }).has_value());
+  EXPECT_FALSE(factory->AddMessages({"??"}, [](const LanguageTag&) { return std::map<std::string, std::string>{}; })
+                   .has_value());
 }
 
 }  // namespace

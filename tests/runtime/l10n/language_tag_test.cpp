@@ -26,7 +26,8 @@ TEST(LanguageTagTest, ParsesAndCanonicalisesWellFormedTags) {
 }
 
 TEST(LanguageTagTest, RejectsMalformedTags) {
-  for (const char* text : {"", "e", "english-language-tag", "en--US", "en-", "1en", "en-u", "en-x", "en US", "de-CH-x-"}) {
+  for (const char* text :
+       {"", "e", "english-language-tag", "en--US", "en-", "1en", "en-u", "en-x", "en US", "de-CH-x-"}) {
     EXPECT_FALSE(LanguageTag::Parse(text).has_value()) << text;
   }
 }
@@ -35,7 +36,7 @@ TEST(BestLanguageMatchTest, PrefersExactThenCloserThenBareLanguage) {
   std::vector<LanguageTag> supported;
   for (const char* t : {"en", "de-DE", "de", "pt-BR", "zh-Hant"}) supported.push_back(*LanguageTag::Parse(t));
   const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"de-DE", "de-DE"}, {"de-AT", "de"},  {"pt", "pt-BR"},    {"zh-Hant-TW", "zh-Hant"},
+      {"de-DE", "de-DE"},   {"de-AT", "de"},     {"pt", "pt-BR"},        {"zh-Hant-TW", "zh-Hant"},
       {"fi", std::nullopt}, {"*", std::nullopt}, {"fi, en;q=0.1", "en"}, {"de;q=0, en", "en"},
   };
   for (const auto& [requested, expected] : cases) {

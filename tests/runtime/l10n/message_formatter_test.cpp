@@ -66,9 +66,8 @@ TEST(FormatterLocaleTest, MissingKeysFallBackToEnglish) {
 
 TEST(FormatterCreationTest, CatalogueWithoutEnglishIsRefused) {
   auto factory = NewMessageFactoryWithSettings();
-  ASSERT_TRUE(factory->AddMessages({"de"}, [](const LanguageTag&) {
-    return std::map<std::string, std::string>{{"k", "v"}};
-  }));
+  ASSERT_TRUE(
+      factory->AddMessages({"de"}, [](const LanguageTag&) { return std::map<std::string, std::string>{{"k", "v"}}; }));
   LogCapture capture;
   auto formatter = factory->GetFormatterForLocalizationParams("de", std::nullopt, std::nullopt);
   const std::string log = capture.Take();
@@ -107,7 +106,7 @@ TEST(FormatFloatTest, FixedPointWithGivenOrDefaultPrecision) {
     std::string text;
   };
   const Case cases[] = {
-      {3.14159, std::nullopt, "3.14"}, {2.5, 0, "2"},       {1.005, 1, "1.0"}, {-0.125, 2, "-0.12"},
+      {3.14159, std::nullopt, "3.14"},      {2.5, 0, "2"},   {1.005, 1, "1.0"}, {-0.125, 2, "-0.12"},
       {1e20, 1, "100000000000000000000.0"}, {7, 3, "7.000"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatter.FormatFloat(c.value, c.precision), c.text) << c.value;
@@ -150,11 +149,11 @@ TEST(FormatDateTimeTest, RenderedInTheFormattersTimeZone) {
 }
 
 TEST(FormatInterfaceParamTest, FloatsAndDateTimesUseTheFormatterSettings) {
-  const auto formatter = *Factory(std::string("SHORT_DATE"), 1)->GetFormatterForLocalizationParams(
-      std::nullopt, std::nullopt, std::nullopt);
+  const auto formatter = *Factory(std::string("SHORT_DATE"), 1)
+                              ->GetFormatterForLocalizationParams(std::nullopt, std::nullopt, std::nullopt);
   const std::pair<InterfaceParam, std::string> cases[] = {
-      {2.25, "2.2"},          {1.75f, "1.8"},      {Sample(), "2019-07-04"}, {std::int64_t{42}, "42"},
-      {std::string("s"), "s"}, {true, "true"},     {std::uint64_t{7}, "7"},  {std::monostate{}, "<nil>"},
+      {2.25, "2.2"},           {1.75f, "1.8"}, {Sample(), "2019-07-04"}, {std::int64_t{42}, "42"},
+      {std::string("s"), "s"}, {true, "true"}, {std::uint64_t{7}, "7"},  {std::monostate{}, "<nil>"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(formatter.FormatInterfaceParam(value), text);
 }

@@ -14,7 +14,9 @@ TEST(PrintableExcerptTest, ShortPrintableBoundedText) {
   } cases[] = {
       {"short text unchanged", "not found", 200, "not found"},
       {"empty", "", 200, ""},
-      {"control characters replaced", "a\nb\x01", 200, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"control characters replaced", "a\nb\x01", 200,
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
       {"ill-formed UTF-8 replaced", "a\xff", 200, "a\xEF\xBF\xBD"},
       {"cut with the full length", std::string(1000, 'x'), 10, "xxxxxxxxxx... (1000 bytes)"},
       {"cut before a character that does not fit", "abcdefghi\xC3\xA9z", 10, "abcdefghi... (12 bytes)"},

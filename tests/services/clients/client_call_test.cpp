@@ -32,7 +32,8 @@ class ClientCall : public ::testing::Test {
   const OperationRestMetadata* MetadataAtInvoke() const {
     if (!connector_->metadataAtInvoke) return nullptr;
     auto entry = connector_->metadataAtInvoke->find("rest-metadata");
-    return entry == connector_->metadataAtInvoke->end() ? nullptr : std::any_cast<OperationRestMetadata>(&entry->second);
+    return entry == connector_->metadataAtInvoke->end() ? nullptr
+                                                        : std::any_cast<OperationRestMetadata>(&entry->second);
   }
 };
 
@@ -77,7 +78,8 @@ TEST_F(ClientCall, NullOptionalArgumentIsAnUnsetOptional) {
 
 TEST_F(ClientCall, NetworkClientInvokesWithTheWireNameAndAStreamingFlag) {
   connector_->ReplyWith(plix::data::NewVoidValue());
-  auto done = grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector_).AttachVif("vif-1", "attach");
+  auto done =
+      grixt_qel_aws_integration::api::NewDefaultGrixQelAwsIntegrationClient(connector_).AttachVif("vif-1", "attach");
   ASSERT_TRUE(done.has_value()) << done.error().Text();
   EXPECT_EQ(connector_->methodName, "attach_vif");
   ASSERT_TRUE(connector_->metadataAtInvoke.has_value());
@@ -122,15 +124,14 @@ TEST_F(ClientCall, ListOutputConvertsEveryElement) {
 // A client whose description does not fit the arguments it passes: the
 // argument fails conversion and nothing is invoked.
 const client::Interface& MisfitInterface() {
-  static const client::Interface kInterface{
-      .className = "DefaultMisfitClient",
-      .name = "com.zandor.test.misfit",
-      .operations = {{.wireName = "get",
-                      .httpMethod = "GET",
-                      .urlTemplate = "/misfit/{count}",
-                      .params = {client::PathParam("count", type::Integer)},
-                      .output = type::Void.Build(),
-                      .errors = {}}}};
+  static const client::Interface kInterface{.className = "DefaultMisfitClient",
+                                            .name = "com.zandor.test.misfit",
+                                            .operations = {{.wireName = "get",
+                                                            .httpMethod = "GET",
+                                                            .urlTemplate = "/misfit/{count}",
+                                                            .params = {client::PathParam("count", type::Integer)},
+                                                            .output = type::Void.Build(),
+                                                            .errors = {}}}};
   return kInterface;
 }
 

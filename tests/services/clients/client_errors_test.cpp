@@ -93,10 +93,13 @@ std::vector<ErrorCase> Cases() {
       {"InvalidRequestWithNullBody", 400, "null", SddcsDelete, "com.zandor.plix.std.errors.invalid_request",
        Is<stderrors::InvalidRequest>()},
       // Identifiers the status table produces but no operation declares.
-      {"ConcurrentChangeUndeclared", 409, "", SddcsGet, kMissingBindingType + " [com.zandor.plix.std.errors.concurrent_change]", nullptr},
-      {"ResourceBusyUndeclared", 423, "", SiteRecoveryGet, kMissingBindingType + " [com.zandor.plix.std.errors.resource_busy]", nullptr},
+      {"ConcurrentChangeUndeclared", 409, "", SddcsGet,
+       kMissingBindingType + " [com.zandor.plix.std.errors.concurrent_change]", nullptr},
+      {"ResourceBusyUndeclared", 423, "", SiteRecoveryGet,
+       kMissingBindingType + " [com.zandor.plix.std.errors.resource_busy]", nullptr},
       // The network integration client declares no unauthenticated error.
-      {"NetworkUnauthenticatedUndeclared", 401, "", ListPublicIps, kMissingBindingType + " [com.zandor.plix.std.errors.unauthenticated]", nullptr},
+      {"NetworkUnauthenticatedUndeclared", 401, "", ListPublicIps,
+       kMissingBindingType + " [com.zandor.plix.std.errors.unauthenticated]", nullptr},
   };
 }
 

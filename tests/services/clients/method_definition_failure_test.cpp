@@ -55,9 +55,8 @@ std::vector<FailureCase> Cases() {
 class MethodDefinitionFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(MethodDefinitionFailure, IsLoggedAndLeavesNoDefinition) {
-  const client::Interface description{.className = "DefaultBrokenClient",
-                                      .name = "com.zandor.test.broken",
-                                      .operations = {GetParam().operation}};
+  const client::Interface description{
+      .className = "DefaultBrokenClient", .name = "com.zandor.test.broken", .operations = {GetParam().operation}};
   ::testing::internal::CaptureStderr();
   client::GeneratedClient broken(description, std::make_shared<testing::FakeConnector>());
   const std::string log = ::testing::internal::GetCapturedStderr();

@@ -159,7 +159,8 @@ TEST(RecordFields, DisasterRecoveryRecords) {
 }
 
 TEST(RecordFields, NetworkListResults) {
-  const auto ips = Convert<net::PublicIpsListResult>("public_ips_list_result.json", net::PublicIpsListResultBindingType());
+  const auto ips =
+      Convert<net::PublicIpsListResult>("public_ips_list_result.json", net::PublicIpsListResultBindingType());
   EXPECT_EQ(ips.Self->Href, "/cloud-service/api/v1/infra/public-ips");
   EXPECT_EQ(ips.Links.at(0).Rel, "next");
   EXPECT_EQ(ips.Schema, "PublicIpsListResult");
@@ -169,8 +170,8 @@ TEST(RecordFields, NetworkListResults) {
   EXPECT_EQ(ips.Results[0].Ip, "203.0.113.50");
   EXPECT_FALSE(ips.Results[1].Id.has_value());
 
-  const auto vpcs = Convert<net::LinkedVpcsListResult>("linked_vpcs_list_result.json",
-                                                       net::LinkedVpcsListResultBindingType());
+  const auto vpcs =
+      Convert<net::LinkedVpcsListResult>("linked_vpcs_list_result.json", net::LinkedVpcsListResultBindingType());
   ASSERT_EQ(vpcs.Results.size(), 1u);
   EXPECT_EQ(vpcs.Results[0].ExternalId, "ext-77");
   EXPECT_EQ(vpcs.Results[0].LinkedVpcSubnets.at(0).AvailabilityZone, "us-east-1a");

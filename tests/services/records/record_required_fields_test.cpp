@@ -64,12 +64,14 @@ const std::string kUserConfig = "com.zandor.model.sddc_user_configuration";
 std::vector<Case> Cases() {
   using Ptr = nlohmann::json::json_pointer;
   std::vector<Case> cases = {
-      {"SddcWithoutId", model::SddcBindingType(), Without(Fixture("sddc.json"), Ptr("/id")), " " + Missing("id", kSddc)},
+      {"SddcWithoutId", model::SddcBindingType(), Without(Fixture("sddc.json"), Ptr("/id")),
+       " " + Missing("id", kSddc)},
       {"SddcResourceConfigWithoutProvider", model::SddcBindingType(),
        Without(Fixture("sddc.json"), Ptr("/resource_config/provider")),
        " " + Missing("provider", "com.zandor.qel.model.aws_sddc_resource_config") + " " +
            Invalid("resource_config", kSddc)},
-      {"SddcVersionAsText", model::SddcBindingType(), [] {
+      {"SddcVersionAsText", model::SddcBindingType(),
+       [] {
          auto sddc = Fixture("sddc.json");
          sddc["version"] = "seven";
          return sddc;
@@ -77,13 +79,19 @@ std::vector<Case> Cases() {
        " Expected a value of type 'IntegerValue', but received a value of type 'StringValue' " +
            Invalid("version", kSddc)},
       {"SddcWithoutOptionalFields", model::SddcBindingType(),
-       nlohmann::json{{"updated", "2024-01-01T00:00:00Z"}, {"user_id", "u"}, {"updated_by_user_id", "u"},
-                      {"created", "2024-01-01T00:00:00Z"}, {"version", 1}, {"user_name", "n"}, {"id", "s"}},
+       nlohmann::json{{"updated", "2024-01-01T00:00:00Z"},
+                      {"user_id", "u"},
+                      {"updated_by_user_id", "u"},
+                      {"created", "2024-01-01T00:00:00Z"},
+                      {"version", 1},
+                      {"user_name", "n"},
+                      {"id", "s"}},
        ""},
-      {"PopInfoWithoutAmiInfos", model::PopInfoBindingType(), nlohmann::json{{"service_infos", nlohmann::json::object()}},
+      {"PopInfoWithoutAmiInfos", model::PopInfoBindingType(),
+       nlohmann::json{{"service_infos", nlohmann::json::object()}},
        " " + Missing("ami_infos", "com.zandor.qel.model.pop_info")},
-      {"PopInfoWithoutServiceInfos", model::PopInfoBindingType(), nlohmann::json{{"ami_infos", nlohmann::json::object()}},
-       ""},
+      {"PopInfoWithoutServiceInfos", model::PopInfoBindingType(),
+       nlohmann::json{{"ami_infos", nlohmann::json::object()}}, ""},
       {"CoreOrganizationWithoutUpdatedByUserName", model::OrganizationBindingType(),
        Without(Fixture("organization.json"), Ptr("/updated_by_user_name")), ""},
       {"DisasterRecoveryEntityWithoutUpdatedByUserName", draas::model::SiteRecoveryBindingType(),
@@ -92,7 +100,8 @@ std::vector<Case> Cases() {
       {"TaskPhaseWithoutProgress", model::TaskBindingType(),
        Without(Fixture("task.json"), Ptr("/task_progress_phases/1/progress_percent")),
        " " + Missing("progress_percent", "com.zandor.qel.model.task_progress_phase") +
-           " The value at index '1' of the list is invalid " + Invalid("task_progress_phases", "com.zandor.qel.model.task")},
+           " The value at index '1' of the list is invalid " +
+           Invalid("task_progress_phases", "com.zandor.qel.model.task")},
       {"ConnectedServicesWithoutResults", net::ConnectedServiceListResultBindingType(),
        nlohmann::json{{"result_count", 0}}, " " + Missing("results", "com.zandor.model.connected_service_list_result")},
       {"PublicIpsWithoutResults", net::PublicIpsListResultBindingType(), nlohmann::json{{"result_count", 0}}, ""},
@@ -105,10 +114,10 @@ std::vector<Case> Cases() {
                      Without(vpc, Ptr("/" + std::string(field))), " " + Missing(field, kLinkedVpc)});
   }
   const nlohmann::json userConfig = Fixture("sddc_user_config.json");
-  for (const char* field : {"compute_gateway", "all_vpn_interface_label", "all_uplink_interface_label",
-                            "dx_interface_label", "management_gateway", "linked_vpc_interface_label",
-                            "public_interface_label", "management_gateway_label", "provider_name",
-                            "sddc_infra_subnet", "mgmt_subnet"}) {
+  for (const char* field :
+       {"compute_gateway", "all_vpn_interface_label", "all_uplink_interface_label", "dx_interface_label",
+        "management_gateway", "linked_vpc_interface_label", "public_interface_label", "management_gateway_label",
+        "provider_name", "sddc_infra_subnet", "mgmt_subnet"}) {
     cases.push_back({"UserConfigWithout" + std::string(field), net::SddcUserConfigurationBindingType(),
                      Without(userConfig, Ptr("/" + std::string(field))), " " + Missing(field, kUserConfig)});
   }

@@ -62,25 +62,28 @@ TEST_P(RecordRoundTrip, ReplyComesBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RecordRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"sddc.json", Through<model::Sddc>(model::SddcBindingType())},
-        RoundTripCase{"task.json", Through<model::Task>(model::TaskBindingType())},
-        RoundTripCase{"organization.json", Through<model::Organization>(model::OrganizationBindingType())},
-        RoundTripCase{"connected_accounts.json", Through<std::vector<model::AwsCustomerConnectedAccount>>(
-                                                     type::List(type::Ref<model::AwsCustomerConnectedAccount>).Build())},
-        RoundTripCase{"compatible_subnets.json",
-                      Through<model::AwsCompatibleSubnets>(model::AwsCompatibleSubnetsBindingType())},
-        RoundTripCase{"aws_subnet.json", Through<model::AwsSubnet>(model::AwsSubnetBindingType())},
-        RoundTripCase{"site_recovery.json",
-                      Through<draas::model::SiteRecovery>(draas::model::SiteRecoveryBindingType())},
-        RoundTripCase{"draas_task.json", Through<draas::model::Task>(draas::model::TaskBindingType())},
-        RoundTripCase{"public_ips_list_result.json",
-                      Through<net::PublicIpsListResult>(net::PublicIpsListResultBindingType())},
-        RoundTripCase{"linked_vpcs_list_result.json",
-                      Through<net::LinkedVpcsListResult>(net::LinkedVpcsListResultBindingType())},
-        RoundTripCase{"sddc_user_config.json",
-                      Through<net::SddcUserConfiguration>(net::SddcUserConfigurationBindingType())}),
-    [](const auto& instance) { return client::UpperCamel(instance.param.fixture.substr(0, instance.param.fixture.find('.'))); });
+    ::testing::Values(RoundTripCase{"sddc.json", Through<model::Sddc>(model::SddcBindingType())},
+                      RoundTripCase{"task.json", Through<model::Task>(model::TaskBindingType())},
+                      RoundTripCase{"organization.json",
+                                    Through<model::Organization>(model::OrganizationBindingType())},
+                      RoundTripCase{"connected_accounts.json",
+                                    Through<std::vector<model::AwsCustomerConnectedAccount>>(
+                                        type::List(type::Ref<model::AwsCustomerConnectedAccount>).Build())},
+                      RoundTripCase{"compatible_subnets.json",
+                                    Through<model::AwsCompatibleSubnets>(model::AwsCompatibleSubnetsBindingType())},
+                      RoundTripCase{"aws_subnet.json", Through<model::AwsSubnet>(model::AwsSubnetBindingType())},
+                      RoundTripCase{"site_recovery.json",
+                                    Through<draas::model::SiteRecovery>(draas::model::SiteRecoveryBindingType())},
+                      RoundTripCase{"draas_task.json", Through<draas::model::Task>(draas::model::TaskBindingType())},
+                      RoundTripCase{"public_ips_list_result.json",
+                                    Through<net::PublicIpsListResult>(net::PublicIpsListResultBindingType())},
+                      RoundTripCase{"linked_vpcs_list_result.json",
+                                    Through<net::LinkedVpcsListResult>(net::LinkedVpcsListResultBindingType())},
+                      RoundTripCase{"sddc_user_config.json",
+                                    Through<net::SddcUserConfiguration>(net::SddcUserConfigurationBindingType())}),
+    [](const auto& instance) {
+      return client::UpperCamel(instance.param.fixture.substr(0, instance.param.fixture.find('.')));
+    });
 
 }  // namespace
 }  // namespace qel::services

@@ -49,9 +49,7 @@ RecordingServer::~RecordingServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string RecordingServer::BaseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
-}
+std::string RecordingServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void RecordingServer::Reply(int status, std::string body) {
   std::lock_guard lock(mutex_);

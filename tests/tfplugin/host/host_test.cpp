@@ -32,7 +32,8 @@ class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tofu = std::getenv("QEL_TOFU");
-    if (!tofu || !*tofu) GTEST_SKIP() << "QEL_TOFU is not set: these tests need the host (bash scripts/install-host.sh)";
+    if (!tofu || !*tofu)
+      GTEST_SKIP() << "QEL_TOFU is not set: these tests need the host (bash scripts/install-host.sh)";
     tofu_ = tofu;
     dir_ = fs::temp_directory_path() / ("tfplugin-host-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -235,7 +236,8 @@ TEST_F(HostTest, ADiffCustomiserErrorFailsThePlan) {
 }
 
 TEST_F(HostTest, ACreateThatFailsAfterSettingItsIdLeavesATaintedObject) {
-  WriteConfig("resource \"toy_thing\" \"e\" {\n  name        = \"e\"\n  region      = \"eu\"\n  fail_create = true\n}\n");
+  WriteConfig(
+      "resource \"toy_thing\" \"e\" {\n  name        = \"e\"\n  region      = \"eu\"\n  fail_create = true\n}\n");
   auto apply = Tofu({"apply", "-auto-approve"});
   EXPECT_EQ(apply.exitCode, 1);
   EXPECT_OUTPUT_HAS(apply, "Error: toy create failed after the id was set");

@@ -60,7 +60,9 @@ std::string ReadDataSource(const std::shared_ptr<grpc::Channel>& channel, const 
 
 // A read of the toy's data source whose handler never returns; the call
 // is broken off when the plugin exits.
-void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) { (void)ReadDataSource(channel, "toy_stuck"); }
+void ReadTheStuckDataSource(const std::shared_ptr<grpc::Channel>& channel) {
+  (void)ReadDataSource(channel, "toy_stuck");
+}
 
 TEST(PluginProcess, RunByHandPrintsThatItIsAPluginAndExitsOne) {
   Finished run = RunToEnd(TOY_PLUGIN_PATH, {}, /*magic_cookie=*/false);
@@ -79,7 +81,7 @@ TEST(PluginProcess, HandshakeNamesAPrivateUnixSocketAndACertificateForLocalhost)
   EXPECT_EQ(h.protocolVersion, "5");
   EXPECT_EQ(h.network, "unix");
   EXPECT_EQ(h.protocol, "grpc");
-  struct stat dirInfo {};
+  struct stat dirInfo{};
   ASSERT_EQ(stat(std::filesystem::path(h.address).parent_path().c_str(), &dirInfo), 0);
   EXPECT_EQ(dirInfo.st_mode & 0777, 0700u);
 

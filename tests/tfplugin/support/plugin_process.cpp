@@ -107,7 +107,7 @@ std::expected<Handshake, std::string> ParseHandshake(const std::string& line) {
 }
 
 std::expected<std::unique_ptr<PluginProcess>, std::string> PluginProcess::Start(const std::string& binary,
-                                                                                 Options options) {
+                                                                                Options options) {
   std::unique_ptr<PluginProcess> p(new PluginProcess());
   auto identity = internal::GenerateTlsIdentity();
   if (!identity) return std::unexpected(identity.error());
@@ -133,13 +133,15 @@ std::expected<std::unique_ptr<PluginProcess>, std::string> PluginProcess::Start(
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (line.empty() || line.back() != '\n') {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd pfd{p->stdoutFd_, POLLIN, 0};
     if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) {
       return std::unexpected("no handshake line; standard error: " + p->Stderr());
     }
     char c;
-    if (read(p->stdoutFd_, &c, 1) != 1) return std::unexpected("the plugin closed its output; standard error: " + p->Stderr());
+    if (read(p->stdoutFd_, &c, 1) != 1)
+      return std::unexpected("the plugin closed its output; standard error: " + p->Stderr());
     line += c;
   }
   line.pop_back();

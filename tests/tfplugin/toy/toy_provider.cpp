@@ -36,22 +36,18 @@ json RulesToJson(const Value& rules) {
 Value RulesFromJson(const json& rules) {
   ValueList out;
   for (const auto& rule : rules) {
-    out.push_back(Value::Object({{"port", Value(rule.value("port", int64_t{0}))},
-                                 {"proto", Value(rule.value("proto", std::string()))}}));
+    out.push_back(Value::Object(
+        {{"port", Value(rule.value("port", int64_t{0}))}, {"proto", Value(rule.value("proto", std::string()))}}));
   }
   return Value::List(std::move(out));
 }
 
 Result Save(const Store& store, ResourceData& d) {
   json thing = {
-      {"name", d.GetString("name")},
-      {"size", d.GetInt("size")},
-      {"region", d.GetString("region")},
-      {"flavour", d.GetString("flavour")},
-      {"tags", d.Get("tags").AsStringList()},
-      {"labels", d.Get("labels").AsStringMap()},
-      {"rule", RulesToJson(d.Get("rule"))},
-      {"serial", "S-" + d.Id()},
+      {"name", d.GetString("name")},          {"size", d.GetInt("size")},
+      {"region", d.GetString("region")},      {"flavour", d.GetString("flavour")},
+      {"tags", d.Get("tags").AsStringList()}, {"labels", d.Get("labels").AsStringMap()},
+      {"rule", RulesToJson(d.Get("rule"))},   {"serial", "S-" + d.Id()},
   };
   std::ofstream out(ThingFile(store, d.Id()));
   out << thing.dump();
@@ -98,8 +94,7 @@ Result CreateThing(Context& ctx, ResourceData& d, const std::any& meta) {
   if (d.GetInt("wait_seconds") > 0) {
     std::ofstream(store.dir / "waiting") << d.Id();
     // Never finishes: ends at the create timeout, or at once on a stop.
-    auto waited = Retry(ctx, d.Timeout(TimeoutKind::Create),
-                        [] { return RetryableError("thing still provisioning"); });
+    auto waited = Retry(ctx, d.Timeout(TimeoutKind::Create), [] { return RetryableError("thing still provisioning"); });
     if (!waited) return waited;
   }
   return ReadThing(ctx, d, meta);
@@ -134,9 +129,10 @@ Resource Thing() {
       {"tags", ListOf(Schema::Type::String).Optional()},
       {"labels", MapOf(Schema::Type::String).Optional()},
       {"rule", ListOfBlocks({
-                   {"port", Int().Required()},
-                   {"proto", String().Optional().Default(Value("tcp"))},
-               }).Optional()},
+                                {"port", Int().Required()},
+                                {"proto", String().Optional().Default(Value("tcp"))},
+                            })
+                   .Optional()},
       {"secret", String().Optional().Sensitive().DefaultFromEnv("TOY_SECRET")},
       {"note", String().Optional()},
       {"serial", String().Computed()},

@@ -38,7 +38,9 @@ TEST(ValidateConfig, ReportsEachValidatorsMessageAtItsAttribute) {
   } cases[] = {
       {"valid", {{"name", Value("n")}, {"size", Value(2)}}, {}},
       {"empty name", {{"name", Value("")}}, {{"name must not be empty", {"name"}}}},
-      {"size below its minimum", {{"name", Value("n")}, {"size", Value(0)}}, {{"expected size to be at least (1), got 0", {"size"}}}},
+      {"size below its minimum",
+       {{"name", Value("n")}, {"size", Value(0)}},
+       {{"expected size to be at least (1), got 0", {"size"}}}},
       {"unknown values wait for the plan", {{"name", Value::Unknown()}, {"size", Value::Unknown()}}, {}},
       {"bad duration in the timeouts block",
        {{"name", Value("n")}, {"timeouts", Obj({{"create", Value("45")}, {"delete", Value("1h30m")}})}},
@@ -50,8 +52,9 @@ TEST(ValidateConfig, ReportsEachValidatorsMessageAtItsAttribute) {
 }
 
 TEST(ValidateConfig, NamesAttributesOfNestedBlocksByTheirFullKey) {
-  auto block = BuildBlock({{"rule", ListOfBlocks({{"port", Int().Required().Validate(validation::IntAtLeast(1))}}).Optional()}},
-                          BlockRole::Resource);
+  auto block =
+      BuildBlock({{"rule", ListOfBlocks({{"port", Int().Required().Validate(validation::IntAtLeast(1))}}).Optional()}},
+                 BlockRole::Resource);
   Value config = Obj({{"rule", Value::List({Obj({{"port", Value(5)}}), Obj({{"port", Value(0)}})})}});
   EXPECT_EQ(Summaries(ValidateConfig(*block, config, fixtures::FakeEnv({}))),
             (std::vector<Expected>{{"expected rule.1.port to be at least (1), got 0", {"rule", "1", "port"}}}));
@@ -66,7 +69,8 @@ TEST(ValidateConfig, ARequiredAttributeWithoutItsEnvironmentValueIsMissing) {
   EXPECT_EQ(diags[0].summary, "Missing required argument");
   EXPECT_EQ(diags[0].detail, "The argument \"token\" is required, but no definition was found.");
   EXPECT_EQ(diags[0].attributePath, Path{"token"});
-  EXPECT_TRUE(ValidateConfig(*block, ThingConfig({{"name", Value("n")}}), fixtures::FakeEnv({{"THING_TOKEN", "t"}})).empty());
+  EXPECT_TRUE(
+      ValidateConfig(*block, ThingConfig({{"name", Value("n")}}), fixtures::FakeEnv({{"THING_TOKEN", "t"}})).empty());
 }
 
 TEST(ValidateConfig, AnEnvironmentValueOfTheWrongFormIsAnError) {

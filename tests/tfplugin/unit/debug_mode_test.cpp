@@ -34,9 +34,8 @@ TEST(DebugMode, FlagInTheSpellingsGoProvidersAccept) {
 }
 
 TEST(DebugMode, ReattachValueHasTheFieldsTheHostReads) {
-  const auto value = nlohmann::json::parse(
-      ReattachProviders({"registry.opentofu.org/zandor/qel", "registry.terraform.io/zandor/qel"}, 4242,
-                        "/tmp/plugin-ab/provider.sock"));
+  const auto value = nlohmann::json::parse(ReattachProviders(
+      {"registry.opentofu.org/zandor/qel", "registry.terraform.io/zandor/qel"}, 4242, "/tmp/plugin-ab/provider.sock"));
   ASSERT_EQ(value.size(), 2u);
   for (const auto& address : {"registry.opentofu.org/zandor/qel", "registry.terraform.io/zandor/qel"}) {
     const auto& entry = value.at(address);

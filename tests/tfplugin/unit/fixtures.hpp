@@ -27,10 +27,11 @@ inline SchemaMap ThingSchema() {
       {"tags", ListOf(Schema::Type::String).Optional()},
       {"labels", MapOf(Schema::Type::String).Optional()},
       {"rule", ListOfBlocks({
-                   {"port", Int().Required().ForceNew()},
-                   {"proto", String().Optional().Default(Value("tcp"))},
-                   {"rule_id", String().Computed()},
-               }).Optional()},
+                                {"port", Int().Required().ForceNew()},
+                                {"proto", String().Optional().Default(Value("tcp"))},
+                                {"rule_id", String().Computed()},
+                            })
+                   .Optional()},
       {"serial", String().Computed()},
       {"endpoints", ListOfBlocks({{"url", String().Computed()}}).Computed()},
   };

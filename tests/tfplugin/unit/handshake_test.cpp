@@ -18,7 +18,8 @@ TEST(Handshake, AcceptsTheHostsVersionListWhenItNamesFive) {
 }
 
 TEST(Handshake, LineCarriesAddressAndCertificate) {
-  EXPECT_EQ(HandshakeLine("unix", "/tmp/plugin-x/provider.sock", "MIIB"), "1|5|unix|/tmp/plugin-x/provider.sock|grpc|MIIB\n");
+  EXPECT_EQ(HandshakeLine("unix", "/tmp/plugin-x/provider.sock", "MIIB"),
+            "1|5|unix|/tmp/plugin-x/provider.sock|grpc|MIIB\n");
   EXPECT_TRUE(HasMagicCookie(kMagicCookieValue));
   EXPECT_FALSE(HasMagicCookie(nullptr));
   EXPECT_FALSE(HasMagicCookie("wrong"));

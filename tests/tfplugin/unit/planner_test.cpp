@@ -36,8 +36,8 @@ Value ConfigOf(const Value& existing, ValueMap changes) {
 
 TEST(PlanCreate, AppliesDefaultsMakesComputedUnknownAndLeavesTheRestNull) {
   auto block = fixtures::ThingBlock();
-  Value config = ThingConfig({{"name", Value("n")}, {"region", Value("eu")},
-                              {"rule", Value::List({Obj({{"port", Value(80)}})})}});
+  Value config =
+      ThingConfig({{"name", Value("n")}, {"region", Value("eu")}, {"rule", Value::List({Obj({{"port", Value(80)}})})}});
   auto plan = PlanChange(*block, Value::Null(), config, kEnv);
   const Value& p = plan.planned;
   struct Expect {

@@ -71,9 +71,9 @@ TEST(ProtoSchema, TellsTheHostTheModesItMustCheck) {
 }
 
 TEST(ProtoSchema, ProviderDefaultsStayOptionalNotComputed) {
-  auto block = BuildBlock({{"refresh_token", String().Required().DefaultFromEnv("API_TOKEN")},
-                           {"qel_url", String().Optional()}},
-                          BlockRole::Provider);
+  auto block =
+      BuildBlock({{"refresh_token", String().Required().DefaultFromEnv("API_TOKEN")}, {"qel_url", String().Optional()}},
+                 BlockRole::Provider);
   auto schema = SchemaToProto(*block, "");
   const auto* token = FindAttribute(schema.block(), "refresh_token");
   ASSERT_NE(token, nullptr);

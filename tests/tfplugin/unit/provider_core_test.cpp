@@ -46,15 +46,16 @@ struct Harness {
       if (config.GetString("token") == "bad") return std::unexpected(Error{"refresh token cannot be empty"});
       return std::any(Meta{config.GetString("token")});
     };
-    core = std::make_unique<ProviderCore>(std::move(p), fixtures::FakeEnv({{"CORE_TOKEN", "env-token"}, {"THING_TOKEN", "t"}}));
+    core = std::make_unique<ProviderCore>(std::move(p),
+                                          fixtures::FakeEnv({{"CORE_TOKEN", "env-token"}, {"THING_TOKEN", "t"}}));
   }
   const ResourceType& Thing() const { return *core->FindResource("thing"); }
   const ResourceType& Look() const { return *core->FindDataSource("look"); }
 };
 
 Value PlannedCreate(Harness& h) {
-  Value config = ThingConfig({{"name", Value("n")}, {"region", Value("eu")},
-                              {"rule", Value::List({Obj({{"port", Value(80)}})})}});
+  Value config =
+      ThingConfig({{"name", Value("n")}, {"region", Value("eu")}, {"rule", Value::List({Obj({{"port", Value(80)}})})}});
   auto plan = h.core->PlanResourceChange(h.Thing(), Value::Null(), config);
   EXPECT_TRUE(plan.diags.empty());
   return plan.planned;
@@ -68,7 +69,8 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
       (void)d.Set("name", Value("renamed by the service"));  // planned: must not change
       (void)d.Set("note", Value(""));                        // planned null: stays null
       // Inside a block: the computed attribute is taken, the planned port kept.
-      (void)d.Set("rule", Value::List({Obj({{"port", Value(81)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
+      (void)d.Set("rule",
+                  Value::List({Obj({{"port", Value(81)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
       return Ok();
     };
   });
@@ -81,7 +83,8 @@ TEST(Apply, CreateKeepsEveryKnownPlannedValueAndTakesTheHandlersForUnknownOnes) 
   EXPECT_EQ(s.Get("name"), Value("n"));
   EXPECT_TRUE(s.Get("note").IsNull());
   EXPECT_TRUE(s.Get("endpoints").IsNull());  // unknown and never written
-  EXPECT_EQ(s.Get("rule"), Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
+  EXPECT_EQ(s.Get("rule"),
+            Value::List({Obj({{"port", Value(80)}, {"proto", Value("tcp")}, {"rule_id", Value("r-80")}})}));
   EXPECT_TRUE(s.IsWhollyKnown());
 }
 
@@ -105,8 +108,12 @@ TEST(Apply, AFailedCreateKeepsWhatItMadeOnlyWhenItSetTheId) {
 }
 
 Value Existing() {
-  return ThingConfig({{"id", Value("t-1")}, {"name", Value("n")}, {"size", Value(1)}, {"region", Value("eu")},
-                      {"token", Value("t")}, {"serial", Value("S-1")}});
+  return ThingConfig({{"id", Value("t-1")},
+                      {"name", Value("n")},
+                      {"size", Value(1)},
+                      {"region", Value("eu")},
+                      {"token", Value("t")},
+                      {"serial", Value("S-1")}});
 }
 
 TEST(Apply, UpdateAndDeleteOutcomes) {
@@ -137,9 +144,14 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
        },
        true, resizedOnly},
       {"update finds the object gone", false,
-       [](Context&, ResourceData& d, const std::any&) { d.SetId(""); return Ok(); }, false, std::nullopt},
+       [](Context&, ResourceData& d, const std::any&) {
+         d.SetId("");
+         return Ok();
+       },
+       false, std::nullopt},
       {"delete succeeds", true, [](Context&, ResourceData&, const std::any&) { return Ok(); }, false, std::nullopt},
-      {"delete fails", true, [](Context&, ResourceData&, const std::any&) { return Fail("still deleting"); }, true, prior},
+      {"delete fails", true, [](Context&, ResourceData&, const std::any&) { return Fail("still deleting"); }, true,
+       prior},
   };
   for (auto& c : cases) {
     Harness h([&](Harness& setup) { (c.destroy ? setup.thing.del : setup.thing.update) = c.handler; });
@@ -285,7 +297,8 @@ TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
       return Ok();
     };
   });
-  auto plan = h.core->PlanResourceChange(h.Thing(), Value::Null(), ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}));
+  auto plan = h.core->PlanResourceChange(h.Thing(), Value::Null(),
+                                         ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}));
   ASSERT_EQ(plan.diags.size(), 1u);
   EXPECT_EQ(plan.diags[0].summary, "storage_capacity is required for host_instance_type \"R5_METAL\"");
   EXPECT_EQ(calls, 1);
@@ -308,7 +321,8 @@ TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
   });
   auto result = h.core->ApplyResourceChange(h.Thing(), Value::Null(), PlannedCreate(h));
   ASSERT_EQ(result.diags.size(), 1u);
-  EXPECT_EQ(result.diags[0].summary.rfind("internal error in the provider's create: ", 0), 0u) << result.diags[0].summary;
+  EXPECT_EQ(result.diags[0].summary.rfind("internal error in the provider's create: ", 0), 0u)
+      << result.diags[0].summary;
   EXPECT_EQ(result.state.Get("id"), Value("t-1"));  // what it made is still recorded
 }
 

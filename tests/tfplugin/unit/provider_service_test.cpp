@@ -40,8 +40,12 @@ struct Service {
 };
 
 Value Existing() {
-  return ThingConfig({{"id", Value("t-1")}, {"name", Value("n")}, {"size", Value(1)}, {"region", Value("eu")},
-                      {"token", Value("t")}, {"serial", Value("S-1")}});
+  return ThingConfig({{"id", Value("t-1")},
+                      {"name", Value("n")},
+                      {"size", Value(1)},
+                      {"region", Value("eu")},
+                      {"token", Value("t")},
+                      {"serial", Value("S-1")}});
 }
 
 TEST(ProviderService, PlansAndAppliesOverMsgpack) {

@@ -37,10 +37,13 @@ TEST(Retry, CallsAtOnceThenPausesDoublingUpToTenSecondsAndEndsWithTheLastError) 
   FakeClock clock;
   int n = 0;
   Context ctx;
-  Result s = Retry(ctx, 60s, [&] {
-    clock.calls.push_back(clock.Elapsed());
-    return RetryableError("still at " + std::to_string(++n));
-  }, clock.Clock());
+  Result s = Retry(
+      ctx, 60s,
+      [&] {
+        clock.calls.push_back(clock.Elapsed());
+        return RetryableError("still at " + std::to_string(++n));
+      },
+      clock.Clock());
   ASSERT_FALSE(s);
   EXPECT_EQ(s.Message(), "still at " + std::to_string(n));
   EXPECT_EQ(clock.pauses, (std::vector<long long>{500, 1000, 2000, 4000, 8000, 10000, 10000, 10000, 10000, 4500}));
@@ -58,10 +61,15 @@ TEST(Retry, EndsAtTheFirstSuccessOrNonRetryableError) {
       {"succeeds at once", {RetryDone()}, "", 1},
       {"succeeds on the third call", {RetryableError("a"), RetryableError("b"), RetryDone()}, "", 3},
       {"fails for good", {RetryableError("a"), NonRetryableError("broken")}, "broken", 2},
-      {"ends with another handler's failure", {RetryableError("a"), RetryEndWith(Fail("read failed"))}, "read failed", 2},
+      {"ends with another handler's failure",
+       {RetryableError("a"), RetryEndWith(Fail("read failed"))},
+       "read failed",
+       2},
       {"ends with another handler's success", {RetryableError("a"), RetryEndWith(Ok())}, "", 2},
-      {"a failure without an error still fails", {NonRetryableError(Ok())},
-       "the wait ended with an error that carried no message", 1},
+      {"a failure without an error still fails",
+       {NonRetryableError(Ok())},
+       "the wait ended with an error that carried no message",
+       1},
   };
   for (const auto& c : cases) {
     FakeClock clock;
@@ -93,17 +101,26 @@ TEST(Retry, AStopEndsTheWaitAtOnce) {
     if (clock.pauses.size() == 2) signal->Stop();
   };
   int calls = 0;
-  Result s = Retry(ctx, 1h, [&] {
-    ++calls;
-    return RetryableError("provisioning");
-  }, clock.Clock());
+  Result s = Retry(
+      ctx, 1h,
+      [&] {
+        ++calls;
+        return RetryableError("provisioning");
+      },
+      clock.Clock());
   ASSERT_FALSE(s);
   EXPECT_EQ(s.Message(), "stopped by the host while waiting: provisioning");
   EXPECT_EQ(calls, 2);
 
   // Once stopped, a new wait does not even start.
   calls = 0;
-  Result again = Retry(ctx, 1h, [&] { ++calls; return RetryDone(); }, clock.Clock());
+  Result again = Retry(
+      ctx, 1h,
+      [&] {
+        ++calls;
+        return RetryDone();
+      },
+      clock.Clock());
   EXPECT_FALSE(again);
   EXPECT_EQ(calls, 0);
 }
@@ -115,12 +132,15 @@ TEST(Retry, StepsRunUnderTheRemainingTimeOfTheWait) {
   Context ctx;
   FakeClock clock;
   std::vector<std::chrono::steady_clock::duration> left;
-  Result s = Retry(ctx, 10s, [&] {
-    const auto deadline = ctx.Deadline();
-    EXPECT_TRUE(deadline.has_value());
-    if (deadline) left.push_back(*deadline - std::chrono::steady_clock::now());
-    return left.size() < 3 ? RetryableError("not yet") : RetryDone();
-  }, clock.Clock());
+  Result s = Retry(
+      ctx, 10s,
+      [&] {
+        const auto deadline = ctx.Deadline();
+        EXPECT_TRUE(deadline.has_value());
+        if (deadline) left.push_back(*deadline - std::chrono::steady_clock::now());
+        return left.size() < 3 ? RetryableError("not yet") : RetryDone();
+      },
+      clock.Clock());
   ASSERT_TRUE(s) << s.Message();
   ASSERT_EQ(left.size(), 3u);
   // 10 s, then 10 s - 0.5 s, then 10 s - 1.5 s of the fake clock, each
@@ -136,19 +156,25 @@ TEST(Retry, StepsRunUnderTheRemainingTimeOfTheWait) {
   // The last look lands on the deadline itself and still gets time to ask.
   std::chrono::steady_clock::duration lastLeft{};
   FakeClock late;
-  Result ranOut = Retry(ctx, 1s, [&] {
-    lastLeft = *ctx.Deadline() - std::chrono::steady_clock::now();
-    return RetryableError("still provisioning");
-  }, late.Clock());
+  Result ranOut = Retry(
+      ctx, 1s,
+      [&] {
+        lastLeft = *ctx.Deadline() - std::chrono::steady_clock::now();
+        return RetryableError("still provisioning");
+      },
+      late.Clock());
   EXPECT_EQ(ranOut.Message(), "still provisioning");
   EXPECT_GT(lastLeft, 1500ms);
 
   const auto outer = std::chrono::steady_clock::now() + 1s;
   const Context::DeadlineScope scope(ctx, outer);
-  Result inner = Retry(ctx, 1h, [&] {
-    EXPECT_EQ(ctx.Deadline(), outer);
-    return RetryDone();
-  }, clock.Clock());
+  Result inner = Retry(
+      ctx, 1h,
+      [&] {
+        EXPECT_EQ(ctx.Deadline(), outer);
+        return RetryDone();
+      },
+      clock.Clock());
   EXPECT_TRUE(inner);
   EXPECT_EQ(ctx.Deadline(), outer);
 }

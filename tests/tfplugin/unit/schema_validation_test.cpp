@@ -28,13 +28,16 @@ TEST(SchemaValidation, RefusesDeclarationsTheHostWouldMisread) {
       {"both required and optional", Mode(true, true, false), "cannot be both required and optional"},
       {"required and computed", Mode(true, false, true), "cannot be both required and computed"},
       {"no mode", Mode(false, false, false), "must be required, optional or computed"},
-      {"required with a default", String().Required().Default(Value("x")), "a required attribute cannot have a default"},
-      {"computed with a default", String().Computed().Default(Value("x")), "a computed attribute cannot have a default"},
+      {"required with a default", String().Required().Default(Value("x")),
+       "a required attribute cannot have a default"},
+      {"computed with a default", String().Computed().Default(Value("x")),
+       "a computed attribute cannot have a default"},
       {"computed-only forcing replacement", String().Computed().ForceNew(),
        "a computed-only attribute cannot force replacement"},
       {"computed-only with a validator", String().Computed().Validate(validation::StringIsNotEmpty()),
        "a computed-only attribute has nothing to validate"},
-      {"default of another type", Bool().Optional().Default(Value("yes")), "the default does not have the attribute's type"},
+      {"default of another type", Bool().Optional().Default(Value("yes")),
+       "the default does not have the attribute's type"},
   };
   for (const auto& c : cases) {
     Result r = ValidateSchemaMap({{"attr", c.schema}}, "resource thing");
@@ -52,7 +55,8 @@ TEST(SchemaValidation, ChecksNamesNestedBlocksAndEveryResource) {
   ASSERT_FALSE(badName);
   EXPECT_EQ(badName.Message(), "provider: attribute Bad-Name: names are lower-case letters, digits and underscores");
 
-  Result nested = ValidateSchemaMap({{"rule", ListOfBlocks({{"port", Mode(false, false, false)}}).Optional()}}, "resource r");
+  Result nested =
+      ValidateSchemaMap({{"rule", ListOfBlocks({{"port", Mode(false, false, false)}}).Optional()}}, "resource r");
   ASSERT_FALSE(nested);
   EXPECT_EQ(nested.Message(), "resource r: attribute rule: attribute port: must be required, optional or computed");
 

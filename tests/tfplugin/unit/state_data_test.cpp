@@ -16,8 +16,8 @@ StateData Data(Value prior, Value current) {
 }
 
 TEST(StateDataGet, ReadsNullAndUnknownAsTheTypesZeroValue) {
-  StateData d = Data(Value::Null(), ThingConfig({{"serial", Value::Unknown()},
-                                                 {"rule", Value::List({Obj({{"port", Value(80)}})})}}));
+  StateData d = Data(Value::Null(),
+                     ThingConfig({{"serial", Value::Unknown()}, {"rule", Value::List({Obj({{"port", Value(80)}})})}}));
   struct Case {
     const char* key;
     Value expected;
@@ -62,7 +62,6 @@ TEST(StateDataGetOk, TellsUnsetFromZero) {
   for (const auto& c : cases) EXPECT_EQ(d.GetOk(c.key), c.expected) << c.key;
 }
 
-
 TEST(StateDataSet, ConvertsToTheAttributesTypeAndRefusesWhatDoesNotFit) {
   StateData d = Data(Value::Null(), ThingConfig({}));
   struct Case {
@@ -103,8 +102,8 @@ TEST(StateDataSet, ConvertsToTheAttributesTypeAndRefusesWhatDoesNotFit) {
 
 TEST(StateDataChanges, CompareTheZeroFilledOldAndNewValues) {
   Value prior = ThingConfig({{"id", Value("t")}, {"name", Value("a")}, {"size", Value(3)}, {"note", Value("")}});
-  StateData d = Data(prior, ThingConfig({{"id", Value("t")}, {"name", Value("b")}, {"size", Value(3)},
-                                         {"serial", Value::Unknown()}}));
+  StateData d = Data(
+      prior, ThingConfig({{"id", Value("t")}, {"name", Value("b")}, {"size", Value(3)}, {"serial", Value::Unknown()}}));
   EXPECT_TRUE(d.HasChange("name"));
   EXPECT_FALSE(d.HasChange("size"));
   EXPECT_FALSE(d.HasChange("note"));    // "" and null read the same
@@ -125,7 +124,8 @@ TEST(StateDataTimeout, TakesTheConfiguredValueThenTheDeclaredDefault) {
   } cases[] = {
       {"declared default", Value(), TimeoutKind::Create, 45min},
       {"configured", Obj({{"create", Value("1h30m")}, {"delete", Value()}}), TimeoutKind::Create, 90min},
-      {"other configured, own default", Obj({{"create", Value("1h")}, {"delete", Value()}}), TimeoutKind::Delete, 10min},
+      {"other configured, own default", Obj({{"create", Value("1h")}, {"delete", Value()}}), TimeoutKind::Delete,
+       10min},
       {"undeclared kind", Value(), TimeoutKind::Update, 20min},
   };
   for (const auto& c : cases) {

@@ -19,12 +19,8 @@ CookieJar::CookieJar() {
 CookieJar::~CookieJar() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
 
 // One lock for all shared data: the share holds cookies only.
-void CookieJar::Lock(void*, int, int, void* self) {
-  static_cast<CookieJar*>(self)->mutex_.lock();
-}
+void CookieJar::Lock(void*, int, int, void* self) { static_cast<CookieJar*>(self)->mutex_.lock(); }
 
-void CookieJar::Unlock(void*, int, void* self) {
-  static_cast<CookieJar*>(self)->mutex_.unlock();
-}
+void CookieJar::Unlock(void*, int, void* self) { static_cast<CookieJar*>(self)->mutex_.unlock(); }
 
 }  // namespace plix::rest

@@ -16,8 +16,10 @@ class CurlHandlePool {
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease() {
-      if (discard_) Destroy(handle_);
-      else pool_->Release(handle_);
+      if (discard_)
+        Destroy(handle_);
+      else
+        pool_->Release(handle_);
     }
     void* get() const noexcept { return handle_; }
     // The handle is destroyed at the end instead of going back to the pool.

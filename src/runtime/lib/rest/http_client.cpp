@@ -40,8 +40,7 @@ TransportError Failure(TransportFailure kind, const HttpRequest& request, std::s
 }
 
 bool SendsNoBodyWhenEmpty(std::string_view method) {
-  return method == "GET" || method == "HEAD" || method == "DELETE" || method == "OPTIONS" ||
-         method == "TRACE";
+  return method == "GET" || method == "HEAD" || method == "DELETE" || method == "OPTIONS" || method == "TRACE";
 }
 
 bool ValidHeaderValue(std::string_view value) {
@@ -226,8 +225,8 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   if (!extraTrust.failure.empty()) result.errorText = extraTrust.failure;
   result.replyTooLarge = sink.overflowed || result.code == CURLE_FILESIZE_EXCEEDED;
   if (result.replyTooLarge) {
-    result.errorText = "the reply is larger than " + std::to_string(settings.maxReplyBytes) +
-                       " bytes (the reply size limit)";
+    result.errorText =
+        "the reply is larger than " + std::to_string(settings.maxReplyBytes) + " bytes (the reply size limit)";
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &result.osErrno);
@@ -268,13 +267,10 @@ TransportFailure Classify(const HopResult& hop, std::optional<Clock::time_point>
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return TransportFailure::kCertificateInvalid;
+    case CURLE_SSL_INVALIDCERTSTATUS: return TransportFailure::kCertificateInvalid;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return TransportFailure::kInvalidRequest;
-    default:
-      return TransportFailure::kOther;
+    case CURLE_UNSUPPORTED_PROTOCOL: return TransportFailure::kInvalidRequest;
+    default: return TransportFailure::kOther;
   }
 }
 
@@ -301,8 +297,8 @@ bool IsRedirect(long status) {
 // for: the standard ones and the service's own access-token and session
 // headers.
 void DropCredentials(HttpHeaders& headers) {
-  for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2",
-                           kAccessTokenHeader, kSessionIdHeader}) {
+  for (const char* name :
+       {"Authorization", "Www-Authenticate", "Cookie", "Cookie2", kAccessTokenHeader, kSessionIdHeader}) {
     headers.Remove(name);
   }
 }
@@ -330,8 +326,7 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
   }
 
   HttpHeaders headers = request.headers;
-  Hop hop{request.method, url, &headers, &request.body,
-          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
+  Hop hop{request.method, url, &headers, &request.body, !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
   const std::string emptyBody;
   for (int redirects = 0;; ++redirects) {
     // Each further hop starts from default options; the first one has them
@@ -423,8 +418,8 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
   if (settings_.timeout.count() > 0) deadline = start + settings_.timeout;
   if (cancellation != nullptr) {
     if (cancellation->Cancelled()) {
-      return std::unexpected(Failure(TransportFailure::kCancelled, request, request.url,
-                                     "the call was cancelled before it was sent"));
+      return std::unexpected(
+          Failure(TransportFailure::kCancelled, request, request.url, "the call was cancelled before it was sent"));
     }
     if (auto callerDeadline = cancellation->Deadline(); callerDeadline && (!deadline || *callerDeadline < *deadline)) {
       deadline = callerDeadline;
@@ -449,8 +444,8 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
     if (resumeAt > start + retry.budget || (deadline && resumeAt >= *deadline)) return std::move(sent.outcome);
     log::RuntimeLogger().Infof("%s %q: %s; trying again in %d ms (try %d of %d)", request.method, url, cause,
                                static_cast<long long>(pause.count()), attempt + 1, retry.maxAttempts);
-    const bool cancelled = cancellation != nullptr ? !cancellation->PauseFor(pause)
-                                                   : (std::this_thread::sleep_for(pause), false);
+    const bool cancelled =
+        cancellation != nullptr ? !cancellation->PauseFor(pause) : (std::this_thread::sleep_for(pause), false);
     if (cancelled) {
       return std::unexpected(Failure(TransportFailure::kCancelled, request, request.url,
                                      "the call was cancelled while waiting to try again after " + cause));

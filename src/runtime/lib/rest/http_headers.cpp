@@ -26,8 +26,10 @@ std::string CanonicalHeaderKey(std::string_view name) {
   std::string key(name);
   bool upper = true;
   for (char& c : key) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (upper && c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (!upper && c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
     upper = c == '-';
   }
   return key;
@@ -52,8 +54,6 @@ std::optional<std::string> HttpHeaders::Get(std::string_view name) const {
   return it->second;
 }
 
-bool HttpHeaders::Has(std::string_view name) const {
-  return fields_.contains(CanonicalHeaderKey(name));
-}
+bool HttpHeaders::Has(std::string_view name) const { return fields_.contains(CanonicalHeaderKey(name)); }
 
 }  // namespace plix::rest

@@ -53,7 +53,7 @@ class RestConnector final : public Connector,
   std::shared_ptr<bindings::TypeConverter> TypeConverter() const override;
 
   core::MethodResult Invoke(const std::string& serviceName, const std::string& methodName,
-                        const data::DataValuePtr& input, const core::ExecutionContextPtr& context) override;
+                            const data::DataValuePtr& input, const core::ExecutionContextPtr& context) override;
 
  private:
   std::string url_;

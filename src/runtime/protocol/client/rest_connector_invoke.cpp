@@ -40,8 +40,7 @@ core::MethodResult Fail(const char* errorName, const std::string& key, const l10
 
 core::MethodResult TransportFailed(const rest::TransportError& error) {
   switch (error.kind) {
-    case rest::TransportFailure::kConnectionRefused:
-      return Fail(kServiceUnavailable, "plix.server.unavailable");
+    case rest::TransportFailure::kConnectionRefused: return Fail(kServiceUnavailable, "plix.server.unavailable");
     case rest::TransportFailure::kTimedOut:
     case rest::TransportFailure::kStalled:  // a network read that timed out
       return Fail(kTimedOut, "plix.server.timedout");
@@ -53,8 +52,7 @@ core::MethodResult TransportFailed(const rest::TransportError& error) {
     case rest::TransportFailure::kCancelled:
     case rest::TransportFailure::kReplyTooLarge:  // the message says which limit
     case rest::TransportFailure::kInvalidRequest:
-    case rest::TransportFailure::kOther:
-      break;
+    case rest::TransportFailure::kOther: break;
   }
   return Fail(kInvalidRequest, "plix.protocol.client.request.error", {{"errMsg", error.message}});
 }
@@ -85,9 +83,12 @@ rest::HttpHeaders RequestHeaders(const rest::Request& serialized, bool defaultCo
     for (const auto& [key, value] : application->GetAllProperties()) {
       if (!value) continue;
       const std::string name = Lower(key);
-      if (name == "user-agent") headers.Set("User-Agent", *value + " " + RestUserAgent());
-      else if (name == "accept-language") headers.Set("Accept-Language", *value);
-      else headers.Set(kContextHeaderPrefix + name, *value);
+      if (name == "user-agent")
+        headers.Set("User-Agent", *value + " " + RestUserAgent());
+      else if (name == "accept-language")
+        headers.Set("Accept-Language", *value);
+      else
+        headers.Set(kContextHeaderPrefix + name, *value);
     }
   }
 

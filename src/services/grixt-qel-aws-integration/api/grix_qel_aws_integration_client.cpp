@@ -160,8 +160,8 @@ DefaultGrixQelAwsIntegrationClient NewDefaultGrixQelAwsIntegrationClient(Connect
   return DefaultGrixQelAwsIntegrationClient(std::move(connector));
 }
 
-std::expected<void, CallError> DefaultGrixQelAwsIntegrationClient::AttachVif(
-    const std::string& vifId, const std::string& action) {
+std::expected<void, CallError> DefaultGrixQelAwsIntegrationClient::AttachVif(const std::string& vifId,
+                                                                             const std::string& action) {
   return CallWithoutOutput("attach_vif", vifId, action);
 }
 
@@ -170,8 +170,8 @@ std::expected<model::PublicIp, CallError> DefaultGrixQelAwsIntegrationClient::Cr
   return Call<model::PublicIp>("create_public_ip", publicIpId, publicIp);
 }
 
-std::expected<void, CallError> DefaultGrixQelAwsIntegrationClient::DeletePublicIp(
-    const std::string& publicIpId, std::optional<bool> force) {
+std::expected<void, CallError> DefaultGrixQelAwsIntegrationClient::DeletePublicIp(const std::string& publicIpId,
+                                                                                  std::optional<bool> force) {
   return CallWithoutOutput("delete_public_ip", publicIpId, force);
 }
 
@@ -198,8 +198,7 @@ std::expected<model::PublicIp, CallError> DefaultGrixQelAwsIntegrationClient::Ge
 }
 
 std::expected<model::QelConsolidatedRealizedStatus, CallError>
-DefaultGrixQelAwsIntegrationClient::GetRealizedStateStatus(
-    const std::string& intentPath) {
+DefaultGrixQelAwsIntegrationClient::GetRealizedStateStatus(const std::string& intentPath) {
   return Call<model::QelConsolidatedRealizedStatus>("get_realized_state_status", intentPath);
 }
 
@@ -243,8 +242,8 @@ std::expected<model::VifsListResult, CallError> DefaultGrixQelAwsIntegrationClie
 std::expected<model::ConnectedServiceStatus, CallError> DefaultGrixQelAwsIntegrationClient::UpdateConnectedService(
     const std::string& linkedVpcId, const std::string& serviceName,
     const model::ConnectedServiceStatus& connectedServiceStatus) {
-  return Call<model::ConnectedServiceStatus>(
-      "update_connected_service", linkedVpcId, serviceName, connectedServiceStatus);
+  return Call<model::ConnectedServiceStatus>("update_connected_service", linkedVpcId, serviceName,
+                                             connectedServiceStatus);
 }
 
 std::expected<model::DirectConnectBgpInfo, CallError> DefaultGrixQelAwsIntegrationClient::UpdateDxBgpInfo(

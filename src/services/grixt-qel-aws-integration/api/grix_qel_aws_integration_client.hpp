@@ -20,8 +20,8 @@ class DefaultGrixQelAwsIntegrationClient : public client::GeneratedClient {
  public:
   explicit DefaultGrixQelAwsIntegrationClient(client::ConnectorPtr connector);
   std::expected<void, client::CallError> AttachVif(const std::string& vifId, const std::string& action);
-  std::expected<model::PublicIp, client::CallError> CreatePublicIp(
-      const std::string& publicIpId, const model::PublicIp& publicIp);
+  std::expected<model::PublicIp, client::CallError> CreatePublicIp(const std::string& publicIpId,
+                                                                   const model::PublicIp& publicIp);
   std::expected<void, client::CallError> DeletePublicIp(const std::string& publicIpId, std::optional<bool> force);
   std::expected<void, client::CallError> DeleteVifById(const std::string& vifId);
   std::expected<model::DirectConnectBgpInfo, client::CallError> GetDxBgpInfo();

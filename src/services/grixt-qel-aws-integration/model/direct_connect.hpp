@@ -33,10 +33,10 @@ struct VirtualInterface {
 struct VifsListResult : ListResultHeader {
   std::vector<VirtualInterface> Results;
 
-  static constexpr auto kRecord = RecordWithHeader<VifsListResult>(
-      "com.zandor.model.vifs_list_result", kListResultHeaderFields,
-      bindings::Field("results", "Results", &VifsListResult::Results,
-                      type::Opt(type::List(type::Ref<VirtualInterface>))));
+  static constexpr auto kRecord =
+      RecordWithHeader<VifsListResult>("com.zandor.model.vifs_list_result", kListResultHeaderFields,
+                                       bindings::Field("results", "Results", &VifsListResult::Results,
+                                                       type::Opt(type::List(type::Ref<VirtualInterface>))));
 };
 
 struct DirectConnectBgpInfo {
@@ -59,8 +59,7 @@ struct AdvertisedRoute {
   static constexpr auto kRecord = bindings::Record<AdvertisedRoute>(
       "com.zandor.model.advertised_route",
       bindings::Field("ipv4_cidr", "Ipv4Cidr", &AdvertisedRoute::Ipv4Cidr, type::String),
-      bindings::Field("advertisement_state", "AdvertisementState", &AdvertisedRoute::AdvertisementState,
-                      type::String));
+      bindings::Field("advertisement_state", "AdvertisementState", &AdvertisedRoute::AdvertisementState, type::String));
 };
 
 struct BGPAdvertisedRoutes {
@@ -69,8 +68,8 @@ struct BGPAdvertisedRoutes {
 
   static constexpr auto kRecord = bindings::Record<BGPAdvertisedRoutes>(
       "com.zandor.model.BGP_advertised_routes",
-      bindings::Field("failed_advertised_routes", "FailedAdvertisedRoutes", &BGPAdvertisedRoutes::FailedAdvertisedRoutes,
-                      type::Opt(type::Integer)),
+      bindings::Field("failed_advertised_routes", "FailedAdvertisedRoutes",
+                      &BGPAdvertisedRoutes::FailedAdvertisedRoutes, type::Opt(type::Integer)),
       bindings::Field("advertised_routes", "AdvertisedRoutes", &BGPAdvertisedRoutes::AdvertisedRoutes,
                       type::Opt(type::List(type::Ref<AdvertisedRoute>))));
 };

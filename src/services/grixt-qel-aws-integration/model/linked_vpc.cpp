@@ -6,7 +6,9 @@ bindings::StructTypePtr LinkedSubnetInfoBindingType() { return bindings::StructT
 bindings::StructTypePtr LinkedVpcInfoBindingType() { return bindings::StructTypeOf<LinkedVpcInfo>(); }
 bindings::StructTypePtr LinkedVpcsListResultBindingType() { return bindings::StructTypeOf<LinkedVpcsListResult>(); }
 bindings::StructTypePtr ConnectedServiceStatusBindingType() { return bindings::StructTypeOf<ConnectedServiceStatus>(); }
-bindings::StructTypePtr ConnectedServiceListResultBindingType() { return bindings::StructTypeOf<ConnectedServiceListResult>(); }
+bindings::StructTypePtr ConnectedServiceListResultBindingType() {
+  return bindings::StructTypeOf<ConnectedServiceListResult>();
+}
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
 

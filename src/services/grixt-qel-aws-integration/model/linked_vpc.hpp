@@ -12,8 +12,7 @@ struct LinkedSubnetInfo {
   std::string AvailabilityZone;
 
   static constexpr auto kRecord = bindings::Record<LinkedSubnetInfo>(
-      "com.zandor.model.linked_subnet_info",
-      bindings::Field("cidr", "Cidr", &LinkedSubnetInfo::Cidr, type::String),
+      "com.zandor.model.linked_subnet_info", bindings::Field("cidr", "Cidr", &LinkedSubnetInfo::Cidr, type::String),
       bindings::Field("id", "Id", &LinkedSubnetInfo::Id, type::String),
       bindings::Field("availability_zone", "AvailabilityZone", &LinkedSubnetInfo::AvailabilityZone, type::String));
 };
@@ -31,8 +30,7 @@ struct LinkedVpcInfo {
   std::string ExternalId;
 
   static constexpr auto kRecord = bindings::Record<LinkedVpcInfo>(
-      "com.zandor.model.linked_vpc_info",
-      bindings::Field("arn_role", "ArnRole", &LinkedVpcInfo::ArnRole, type::String),
+      "com.zandor.model.linked_vpc_info", bindings::Field("arn_role", "ArnRole", &LinkedVpcInfo::ArnRole, type::String),
       bindings::Field("active_eni", "ActiveEni", &LinkedVpcInfo::ActiveEni, type::Opt(type::String)),
       bindings::Field("linked_vpc_id", "LinkedVpcId", &LinkedVpcInfo::LinkedVpcId, type::Opt(type::String)),
       bindings::Field("linked_vpc_addresses", "LinkedVpcAddresses", &LinkedVpcInfo::LinkedVpcAddresses,
@@ -50,10 +48,10 @@ struct LinkedVpcInfo {
 struct LinkedVpcsListResult : ListResultHeader {
   std::vector<LinkedVpcInfo> Results;
 
-  static constexpr auto kRecord = RecordWithHeader<LinkedVpcsListResult>(
-      "com.zandor.model.linked_vpcs_list_result", kListResultHeaderFields,
-      bindings::Field("results", "Results", &LinkedVpcsListResult::Results,
-                      type::Opt(type::List(type::Ref<LinkedVpcInfo>))));
+  static constexpr auto kRecord =
+      RecordWithHeader<LinkedVpcsListResult>("com.zandor.model.linked_vpcs_list_result", kListResultHeaderFields,
+                                             bindings::Field("results", "Results", &LinkedVpcsListResult::Results,
+                                                             type::Opt(type::List(type::Ref<LinkedVpcInfo>))));
 };
 
 struct ConnectedServiceStatus {

@@ -21,8 +21,7 @@ struct IpAttachmentPair {
   std::string AttachmentId;
 
   static constexpr auto kRecord = bindings::Record<IpAttachmentPair>(
-      "com.zandor.model.ip_attachment_pair",
-      bindings::Field("ip", "Ip", &IpAttachmentPair::Ip, type::String),
+      "com.zandor.model.ip_attachment_pair", bindings::Field("ip", "Ip", &IpAttachmentPair::Ip, type::String),
       bindings::Field("attachment_id", "AttachmentId", &IpAttachmentPair::AttachmentId, type::String));
 };
 
@@ -51,8 +50,7 @@ struct MgmtVmsListResult : ListResultHeader {
 
   static constexpr auto kRecord = RecordWithHeader<MgmtVmsListResult>(
       "com.zandor.model.mgmt_vms_list_result", kListResultHeaderFields,
-      bindings::Field("results", "Results", &MgmtVmsListResult::Results,
-                      type::Opt(type::List(type::Ref<MgmtVmInfo>))));
+      bindings::Field("results", "Results", &MgmtVmsListResult::Results, type::Opt(type::List(type::Ref<MgmtVmInfo>))));
 };
 
 bindings::StructTypePtr MgmtServiceEntryBindingType();

@@ -14,8 +14,7 @@ struct PublicIp {
   std::optional<std::string> Id;
 
   static constexpr auto kRecord = bindings::Record<PublicIp>(
-      "com.zandor.model.public_ip",
-      bindings::Field("ip", "Ip", &PublicIp::Ip, type::Opt(type::String)),
+      "com.zandor.model.public_ip", bindings::Field("ip", "Ip", &PublicIp::Ip, type::Opt(type::String)),
       bindings::Field("display_name", "DisplayName", &PublicIp::DisplayName, type::Opt(type::String)),
       bindings::Field("id", "Id", &PublicIp::Id, type::Opt(type::String)));
 };

@@ -3,8 +3,12 @@
 namespace qel::services::grixt_qel_aws_integration::model {
 
 bindings::StructTypePtr QelConsolidatedStatusBindingType() { return bindings::StructTypeOf<QelConsolidatedStatus>(); }
-bindings::StructTypePtr QelConsolidatedStatusPerObjectBindingType() { return bindings::StructTypeOf<QelConsolidatedStatusPerObject>(); }
-bindings::StructTypePtr QelConsolidatedRealizedStatusBindingType() { return bindings::StructTypeOf<QelConsolidatedRealizedStatus>(); }
+bindings::StructTypePtr QelConsolidatedStatusPerObjectBindingType() {
+  return bindings::StructTypeOf<QelConsolidatedStatusPerObject>();
+}
+bindings::StructTypePtr QelConsolidatedRealizedStatusBindingType() {
+  return bindings::StructTypeOf<QelConsolidatedRealizedStatus>();
+}
 
 }  // namespace qel::services::grixt_qel_aws_integration::model
 

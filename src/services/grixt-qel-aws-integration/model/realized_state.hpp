@@ -12,7 +12,8 @@ struct QelConsolidatedStatus {
 
   static constexpr auto kRecord = bindings::Record<QelConsolidatedStatus>(
       "com.zandor.model.qel_consolidated_status",
-      bindings::Field("status_message", "StatusMessage", &QelConsolidatedStatus::StatusMessage, type::Opt(type::String)),
+      bindings::Field("status_message", "StatusMessage", &QelConsolidatedStatus::StatusMessage,
+                      type::Opt(type::String)),
       bindings::Field("consolidated_status", "ConsolidatedStatus", &QelConsolidatedStatus::ConsolidatedStatus,
                       type::Opt(type::String)));
 };

@@ -52,7 +52,8 @@ struct QELAccounts {
 
   static constexpr auto kRecord = bindings::Record<QELAccounts>(
       "com.zandor.model.QEL_accounts",
-      bindings::Field("linked_vpc_account", "LinkedVpcAccount", &QELAccounts::LinkedVpcAccount, type::Opt(type::String)),
+      bindings::Field("linked_vpc_account", "LinkedVpcAccount", &QELAccounts::LinkedVpcAccount,
+                      type::Opt(type::String)),
       bindings::Field("shadow_account", "ShadowAccount", &QELAccounts::ShadowAccount, type::String));
 };
 

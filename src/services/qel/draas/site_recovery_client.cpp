@@ -47,8 +47,7 @@ DefaultSiteRecoveryClient NewDefaultSiteRecoveryClient(ConnectorPtr connector) {
   return DefaultSiteRecoveryClient(std::move(connector));
 }
 
-std::expected<model::Task, CallError> DefaultSiteRecoveryClient::Delete(const std::string& org,
-                                                                        const std::string& sddc,
+std::expected<model::Task, CallError> DefaultSiteRecoveryClient::Delete(const std::string& org, const std::string& sddc,
                                                                         std::optional<bool> force,
                                                                         std::optional<bool> deactivateTzm) {
   return Call<model::Task>("delete", org, sddc, force, deactivateTzm);

@@ -46,7 +46,8 @@ std::expected<model::Task, CallError> DefaultSiteRecoveryWabeNodesClient::Delete
 }
 
 std::expected<model::Task, CallError> DefaultSiteRecoveryWabeNodesClient::Post(
-    const std::string& org, const std::string& sddc, const std::optional<model::ProvisionWabeConfig>& provisionWabeConfig) {
+    const std::string& org, const std::string& sddc,
+    const std::optional<model::ProvisionWabeConfig>& provisionWabeConfig) {
   return Call<model::Task>("post", org, sddc, provisionWabeConfig);
 }
 

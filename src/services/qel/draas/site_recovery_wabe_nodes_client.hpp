@@ -20,8 +20,9 @@ class DefaultSiteRecoveryWabeNodesClient : public client::GeneratedClient {
 
   std::expected<model::Task, client::CallError> Delete(const std::string& org, const std::string& sddc,
                                                        const std::string& wabeNode);
-  std::expected<model::Task, client::CallError> Post(const std::string& org, const std::string& sddc,
-                                                     const std::optional<model::ProvisionWabeConfig>& provisionWabeConfig);
+  std::expected<model::Task, client::CallError> Post(
+      const std::string& org, const std::string& sddc,
+      const std::optional<model::ProvisionWabeConfig>& provisionWabeConfig);
 };
 
 DefaultSiteRecoveryWabeNodesClient NewDefaultSiteRecoveryWabeNodesClient(client::ConnectorPtr connector);

@@ -2,7 +2,9 @@
 
 namespace qel::services::model {
 
-bindings::StructTypePtr AwsCustomerConnectedAccountBindingType() { return bindings::StructTypeOf<AwsCustomerConnectedAccount>(); }
+bindings::StructTypePtr AwsCustomerConnectedAccountBindingType() {
+  return bindings::StructTypeOf<AwsCustomerConnectedAccount>();
+}
 bindings::StructTypePtr SubnetInfoBindingType() { return bindings::StructTypeOf<SubnetInfo>(); }
 bindings::StructTypePtr VpcInfoSubnetsBindingType() { return bindings::StructTypeOf<VpcInfoSubnets>(); }
 bindings::StructTypePtr AwsCompatibleSubnetsBindingType() { return bindings::StructTypeOf<AwsCompatibleSubnets>(); }

@@ -82,8 +82,8 @@ struct AwsCompatibleSubnets {
 
   static constexpr auto kRecord = bindings::Record<AwsCompatibleSubnets>(
       "com.zandor.qel.model.aws_compatible_subnets",
-      bindings::Field("customer_available_zones", "CustomerAvailableZones", &AwsCompatibleSubnets::CustomerAvailableZones,
-                      type::Opt(type::List(type::String))),
+      bindings::Field("customer_available_zones", "CustomerAvailableZones",
+                      &AwsCompatibleSubnets::CustomerAvailableZones, type::Opt(type::List(type::String))),
       bindings::Field("vpc_map", "VpcMap", &AwsCompatibleSubnets::VpcMap,
                       type::Opt(type::Map(type::String, type::Ref<VpcInfoSubnets>))));
 };

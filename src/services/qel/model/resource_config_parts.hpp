@@ -73,10 +73,10 @@ struct PopAgentXeniConnection {
 struct GrixtAddons {
   std::optional<bool> EnableGrixAdvancedAddon;
 
-  static constexpr auto kRecord = bindings::Record<GrixtAddons>(
-      "com.zandor.qel.model.grixt_addons",
-      bindings::Field("enable_grix_advanced_addon", "EnableGrixAdvancedAddon", &GrixtAddons::EnableGrixAdvancedAddon,
-                      type::Opt(type::Boolean)));
+  static constexpr auto kRecord =
+      bindings::Record<GrixtAddons>("com.zandor.qel.model.grixt_addons",
+                                    bindings::Field("enable_grix_advanced_addon", "EnableGrixAdvancedAddon",
+                                                    &GrixtAddons::EnableGrixAdvancedAddon, type::Opt(type::Boolean)));
 };
 
 bindings::StructTypePtr KmsVpcEndpointBindingType();

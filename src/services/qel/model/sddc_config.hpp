@@ -48,8 +48,7 @@ struct AwsSddcConfig {
   std::optional<std::string> DeploymentType;
 
   static constexpr auto kRecord = bindings::Record<AwsSddcConfig>(
-      "com.zandor.qel.model.aws_sddc_config",
-      bindings::Field("region", "Region", &AwsSddcConfig::Region, type::String),
+      "com.zandor.qel.model.aws_sddc_config", bindings::Field("region", "Region", &AwsSddcConfig::Region, type::String),
       bindings::Field("one_node_reduced_capacity", "OneNodeReducedCapacity", &AwsSddcConfig::OneNodeReducedCapacity,
                       type::Opt(type::Boolean)),
       bindings::Field("vpc_cidr", "VpcCidr", &AwsSddcConfig::VpcCidr, type::Opt(type::String)),
@@ -59,8 +58,7 @@ struct AwsSddcConfig {
                       type::Opt(type::Boolean)),
       bindings::Field("vxlan_subnet", "VxlanSubnet", &AwsSddcConfig::VxlanSubnet, type::Opt(type::String)),
       bindings::Field("size", "Size", &AwsSddcConfig::Size, type::Opt(type::String)),
-      bindings::Field("storage_capacity", "StorageCapacity", &AwsSddcConfig::StorageCapacity,
-                      type::Opt(type::Integer)),
+      bindings::Field("storage_capacity", "StorageCapacity", &AwsSddcConfig::StorageCapacity, type::Opt(type::Integer)),
       bindings::Field("name", "Name", &AwsSddcConfig::Name, type::String),
       bindings::Field("account_link_sddc_config", "AccountLinkSddcConfig", &AwsSddcConfig::AccountLinkSddcConfig,
                       type::Opt(type::List(type::Ref<model::AccountLinkSddcConfig>))),

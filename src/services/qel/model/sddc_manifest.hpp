@@ -111,8 +111,7 @@ struct SddcManifest {
   static constexpr auto kRecord = bindings::Record<SddcManifest>(
       "com.zandor.qel.model.sddc_manifest",
       bindings::Field("qel_version", "QelVersion", &SddcManifest::QelVersion, type::Opt(type::String)),
-      bindings::Field("vorl_bundle", "VorlBundle", &SddcManifest::VorlBundle,
-                      type::Opt(type::Ref<model::VorlBundle>)),
+      bindings::Field("vorl_bundle", "VorlBundle", &SddcManifest::VorlBundle, type::Opt(type::Ref<model::VorlBundle>)),
       bindings::Field("pop_info", "PopInfo", &SddcManifest::PopInfo, type::Opt(type::Ref<model::PopInfo>)),
       bindings::Field("qel_internal_version", "QelInternalVersion", &SddcManifest::QelInternalVersion,
                       type::Opt(type::String)),

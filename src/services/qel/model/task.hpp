@@ -12,8 +12,7 @@ struct TaskProgressPhase {
   std::int64_t ProgressPercent = 0;
 
   static constexpr auto kRecord = bindings::Record<TaskProgressPhase>(
-      "com.zandor.qel.model.task_progress_phase",
-      bindings::Field("id", "Id", &TaskProgressPhase::Id, type::String),
+      "com.zandor.qel.model.task_progress_phase", bindings::Field("id", "Id", &TaskProgressPhase::Id, type::String),
       bindings::Field("name", "Name", &TaskProgressPhase::Name, type::String),
       bindings::Field("progress_percent", "ProgressPercent", &TaskProgressPhase::ProgressPercent, type::Integer));
 };

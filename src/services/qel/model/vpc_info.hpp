@@ -15,8 +15,7 @@ struct SubnetRouteTableInfo {
   static constexpr auto kRecord = bindings::Record<SubnetRouteTableInfo>(
       "com.zandor.qel.model.subnet_route_table_info",
       bindings::Field("subnet_id", "SubnetId", &SubnetRouteTableInfo::SubnetId, type::Opt(type::String)),
-      bindings::Field("association_id", "AssociationId", &SubnetRouteTableInfo::AssociationId,
-                      type::Opt(type::String)),
+      bindings::Field("association_id", "AssociationId", &SubnetRouteTableInfo::AssociationId, type::Opt(type::String)),
       bindings::Field("routetable_id", "RoutetableId", &SubnetRouteTableInfo::RoutetableId, type::Opt(type::String)));
 };
 
@@ -25,12 +24,12 @@ struct Subnet {
   std::optional<std::string> Name;
   std::vector<SubnetRouteTableInfo> RouteTables;
 
-  static constexpr auto kRecord = bindings::Record<Subnet>(
-      "com.zandor.qel.model.subnet",
-      bindings::Field("subnet_id", "SubnetId", &Subnet::SubnetId, type::Opt(type::String)),
-      bindings::Field("name", "Name", &Subnet::Name, type::Opt(type::String)),
-      bindings::Field("route_tables", "RouteTables", &Subnet::RouteTables,
-                      type::Opt(type::List(type::Ref<SubnetRouteTableInfo>))));
+  static constexpr auto kRecord =
+      bindings::Record<Subnet>("com.zandor.qel.model.subnet",
+                               bindings::Field("subnet_id", "SubnetId", &Subnet::SubnetId, type::Opt(type::String)),
+                               bindings::Field("name", "Name", &Subnet::Name, type::Opt(type::String)),
+                               bindings::Field("route_tables", "RouteTables", &Subnet::RouteTables,
+                                               type::Opt(type::List(type::Ref<SubnetRouteTableInfo>))));
 };
 
 struct AvailableZoneInfo {
@@ -47,10 +46,10 @@ struct RouteTableInfo {
   std::optional<std::string> Name;
   std::optional<std::string> Id;
 
-  static constexpr auto kRecord = bindings::Record<RouteTableInfo>(
-      "com.zandor.qel.model.route_table_info",
-      bindings::Field("name", "Name", &RouteTableInfo::Name, type::Opt(type::String)),
-      bindings::Field("id", "Id", &RouteTableInfo::Id, type::Opt(type::String)));
+  static constexpr auto kRecord =
+      bindings::Record<RouteTableInfo>("com.zandor.qel.model.route_table_info",
+                                       bindings::Field("name", "Name", &RouteTableInfo::Name, type::Opt(type::String)),
+                                       bindings::Field("id", "Id", &RouteTableInfo::Id, type::Opt(type::String)));
 };
 
 struct VpcInfo {
@@ -99,13 +98,11 @@ struct VpcInfo {
       bindings::Field("hyx_security_group_id", "HyxSecurityGroupId", &VpcInfo::HyxSecurityGroupId,
                       type::Opt(type::String)),
       bindings::Field("subnet_id", "SubnetId", &VpcInfo::SubnetId, type::Opt(type::String)),
-      bindings::Field("internet_gateway_id", "InternetGatewayId", &VpcInfo::InternetGatewayId,
-                      type::Opt(type::String)),
+      bindings::Field("internet_gateway_id", "InternetGatewayId", &VpcInfo::InternetGatewayId, type::Opt(type::String)),
       bindings::Field("security_group_id", "SecurityGroupId", &VpcInfo::SecurityGroupId, type::Opt(type::String)),
       bindings::Field("association_id", "AssociationId", &VpcInfo::AssociationId, type::Opt(type::String)),
       bindings::Field("vgw_route_table_id", "VgwRouteTableId", &VpcInfo::VgwRouteTableId, type::Opt(type::String)),
-      bindings::Field("edge_association_id", "EdgeAssociationId", &VpcInfo::EdgeAssociationId,
-                      type::Opt(type::String)),
+      bindings::Field("edge_association_id", "EdgeAssociationId", &VpcInfo::EdgeAssociationId, type::Opt(type::String)),
       bindings::Field("provider", "Provider", &VpcInfo::Provider, type::Opt(type::String)),
       bindings::Field("peering_connection_id", "PeeringConnectionId", &VpcInfo::PeeringConnectionId,
                       type::Opt(type::String)),

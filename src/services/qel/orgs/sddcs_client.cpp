@@ -55,7 +55,8 @@ const Interface& SddcsInterface() {
   return kInterface;
 }
 
-DefaultSddcsClient::DefaultSddcsClient(ConnectorPtr connector) : GeneratedClient(SddcsInterface(), std::move(connector)) {}
+DefaultSddcsClient::DefaultSddcsClient(ConnectorPtr connector)
+    : GeneratedClient(SddcsInterface(), std::move(connector)) {}
 
 DefaultSddcsClient NewDefaultSddcsClient(ConnectorPtr connector) { return DefaultSddcsClient(std::move(connector)); }
 

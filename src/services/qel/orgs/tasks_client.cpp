@@ -36,7 +36,8 @@ const Interface& TasksInterface() {
   return kInterface;
 }
 
-DefaultTasksClient::DefaultTasksClient(ConnectorPtr connector) : GeneratedClient(TasksInterface(), std::move(connector)) {}
+DefaultTasksClient::DefaultTasksClient(ConnectorPtr connector)
+    : GeneratedClient(TasksInterface(), std::move(connector)) {}
 
 DefaultTasksClient NewDefaultTasksClient(ConnectorPtr connector) { return DefaultTasksClient(std::move(connector)); }
 

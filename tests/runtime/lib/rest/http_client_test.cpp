@@ -504,9 +504,12 @@ TEST(HttpClientConcurrencyTest, ConcurrentRequestsEachGetTheirOwnReply) {
 
 TEST(CanonicalHeaderKeyTest, CapitalisesEachWord) {
   const std::pair<const char*, const char*> cases[] = {
-      {"content-type", "Content-Type"},   {"CONTENT-TYPE", "Content-Type"},
-      {"dalo-auth-token", "Dalo-Auth-Token"}, {"plix-ctx-opid", "Plix-Ctx-Opid"},
-      {"x--y", "X--Y"},                   {"bad name", "bad name"},
+      {"content-type", "Content-Type"},
+      {"CONTENT-TYPE", "Content-Type"},
+      {"dalo-auth-token", "Dalo-Auth-Token"},
+      {"plix-ctx-opid", "Plix-Ctx-Opid"},
+      {"x--y", "X--Y"},
+      {"bad name", "bad name"},
       {"1a-b", "1a-B"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CanonicalHeaderKey(in), out) << in;

@@ -47,7 +47,8 @@ OperationRestMetadata GetItems(std::map<std::string, std::string> headers = {}) 
 }
 
 data::DataValuePtr ThingInput() {
-  auto spec = data::NewStructValue("spec", {{"name", data::NewStringValue("n<1>")}, {"size", data::NewIntegerValue(3)}});
+  auto spec =
+      data::NewStructValue("spec", {{"name", data::NewStringValue("n<1>")}, {"size", data::NewIntegerValue(3)}});
   return data::NewStructValue("operation-input", {{"org", data::NewStringValue("o 1")},
                                                   {"thing", data::NewStringValue("a/b")},
                                                   {"force", data::NewOptionalValue(data::NewBooleanValue(true))},
@@ -64,7 +65,8 @@ std::shared_ptr<RestConnector> Connector(const std::string& url, rest::HttpClien
   return connector;
 }
 
-core::MethodResult Call(RestConnector& connector, const OperationRestMetadata& metadata, const data::DataValuePtr& input) {
+core::MethodResult Call(RestConnector& connector, const OperationRestMetadata& metadata,
+                        const data::DataValuePtr& input) {
   connector.SetConnectionMetadata({{std::string(kRestMetadataKey), metadata}});
   return connector.GetApiProvider()->Invoke("com.zandor.test", "op", input, connector.NewExecutionContext());
 }
@@ -128,25 +130,36 @@ TEST(RestConnectorInvokeTest, HeaderRules) {
     std::vector<std::pair<std::string, std::string>> expected;  // "" means absent
   };
   const Case cases[] = {
-      {"header parameter named content-type replaces the default", [](RestConnector&) {},
-       GetItems({{"ct", "content-type"}}), {{"ct", data::NewStringValue("text/csv")}},
+      {"header parameter named content-type replaces the default",
+       [](RestConnector&) {},
+       GetItems({{"ct", "content-type"}}),
+       {{"ct", data::NewStringValue("text/csv")}},
        {{"Content-Type", "text/csv"}}},
-      {"default content type can be switched off", [](RestConnector& c) { c.SetEnableDefaultContentType(false); },
-       GetItems(), {}, {{"Content-Type", ""}}},
-      {"no security context, no credentials", [](RestConnector& c) { c.SetSecurityContext(nullptr); }, GetItems(), {},
+      {"default content type can be switched off",
+       [](RestConnector& c) { c.SetEnableDefaultContentType(false); },
+       GetItems(),
+       {},
+       {{"Content-Type", ""}}},
+      {"no security context, no credentials",
+       [](RestConnector& c) { c.SetSecurityContext(nullptr); },
+       GetItems(),
+       {},
        {{"Dalo-Auth-Token", ""}, {"Authorization", ""}}},
       {"session context sends the session header",
        [](RestConnector& c) {
          c.SetSecurityContext(std::make_shared<security::OauthSecurityContext>(security::SecurityProperties{
              {"schemeId", std::string(security::kSessionIdSchemeId)}, {"sessionId", std::string("sid-9")}}));
        },
-       GetItems(), {}, {{"Zandor-Api-Session-Id", "sid-9"}, {"Dalo-Auth-Token", ""}}},
+       GetItems(),
+       {},
+       {{"Zandor-Api-Session-Id", "sid-9"}, {"Dalo-Auth-Token", ""}}},
       {"application context properties become headers",
        [](RestConnector& c) {
          c.SetApplicationContext(core::NewApplicationContext(
              {{"user-agent", "tool/1"}, {"accept-language", "de"}, {"Tenant", "t1"}, {"nothing", std::nullopt}}));
        },
-       GetItems(), {},
+       GetItems(),
+       {},
        {{"User-Agent", "tool/1 " + RestUserAgent()},
         {"Accept-Language", "de"},
         {"Plix-Ctx-Tenant", "t1"},
@@ -189,11 +202,20 @@ TEST(RestConnectorInvokeTest, RepliesBecomeResultsOrStandardErrors) {
       {204, "", data::DataType::Void, "", ""},
       {404, R"({"message":"no such SDDC"})", {}, "com.zandor.plix.std.errors.not_found", "<not one message>"},
       {502, "", {}, "com.zandor.plix.std.errors.internal_server_error", "<not one message>"},
-      {200, "<html>proxy</html>", {}, "com.zandor.plix.std.errors.internal_server_error",
+      {200,
+       "<html>proxy</html>",
+       {},
+       "com.zandor.plix.std.errors.internal_server_error",
        "plix.protocol.client.response.unmarshall.error"},
-      {500, "<html>proxy</html>", {}, "com.zandor.plix.std.errors.internal_server_error",
+      {500,
+       "<html>proxy</html>",
+       {},
+       "com.zandor.plix.std.errors.internal_server_error",
        "plix.protocol.client.response.unmarshall.error"},
-      {200, "  \n", {}, "com.zandor.plix.std.errors.internal_server_error",
+      {200,
+       "  \n",
+       {},
+       "com.zandor.plix.std.errors.internal_server_error",
        "plix.protocol.client.response.unmarshall.error"},
   };
   for (const auto& c : cases) {
@@ -264,18 +286,30 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
     std::string textStart = "";
   };
   const Case cases[] = {
-      {"refused connection", "http://127.0.0.1:" + std::to_string(rest::testing::RefusedPort()), {},
-       "com.zandor.plix.std.errors.service_unavailable", "plix.server.unavailable"},
-      {"server slower than the time limit", slowServer.BaseUrl(), limited,
-       "com.zandor.plix.std.errors.invalid_request", "plix.protocol.client.request.error",
+      {"refused connection",
+       "http://127.0.0.1:" + std::to_string(rest::testing::RefusedPort()),
+       {},
+       "com.zandor.plix.std.errors.service_unavailable",
+       "plix.server.unavailable"},
+      {"server slower than the time limit", slowServer.BaseUrl(), limited, "com.zandor.plix.std.errors.invalid_request",
+       "plix.protocol.client.request.error",
        "Error completing client request 'GET \"" + slowServer.BaseUrl() + "/items\": "},
       {"handshake never completes", "https://127.0.0.1:" + std::to_string(silent.Port()), shortConnect,
        "com.zandor.plix.std.errors.timed_out", "plix.server.timedout"},
-      {"untrusted certificate", tlsServer.BaseUrl(), {}, "com.zandor.plix.std.errors.unauthenticated",
+      {"untrusted certificate",
+       tlsServer.BaseUrl(),
+       {},
+       "com.zandor.plix.std.errors.unauthenticated",
        "plix.security.authentication.certificate.invalid"},
-      {"reply broken off", truncating.BaseUrl(), {}, "com.zandor.plix.std.errors.internal_server_error",
+      {"reply broken off",
+       truncating.BaseUrl(),
+       {},
+       "com.zandor.plix.std.errors.internal_server_error",
        "plix.protocol.client.response.error"},
-      {"URL that does not parse", "http://[::1", {}, "com.zandor.plix.std.errors.invalid_request",
+      {"URL that does not parse",
+       "http://[::1",
+       {},
+       "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error"},
       {"reply beyond the size limit", bigServer.BaseUrl(), smallReplies, "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error",
@@ -373,8 +407,8 @@ TEST(RestConnectorInvokeTest, RequestLogLineShowsTheUrlSent) {
   auto connector = Connector(server.BaseUrl());
   plix::testing::LogCapture log;
   // No "thing": its placeholder stays, and braces cannot go out unescaped.
-  const auto result =
-      Call(*connector, PatchThing(), EmptyInput({{"org", data::NewStringValue("o")}, {"spec", data::NewStructValue("spec")}}));
+  const auto result = Call(*connector, PatchThing(),
+                           EmptyInput({{"org", data::NewStringValue("o")}, {"spec", data::NewStructValue("spec")}}));
   ASSERT_TRUE(result.IsSuccess()) << MessageText(result);
   const std::string text = log.Take();
   EXPECT_EQ(server.Requests().back().target, "/orgs/o/things/%7Bthing%7D");

@@ -62,8 +62,7 @@ constexpr auto StandardErrorTable(std::string_view identifier, Extra... extra) {
   return bindings::ErrorRecord<Self>(
       identifier,
       bindings::Field("messages", "Messages", &StandardError::Messages, type::List(type::Ref<LocalizableMessage>)),
-      bindings::Field("data", "Data", &StandardError::Data,
-                      type::Opt(type::DynamicStruct<>(kStandardErrorDataMode))),
+      bindings::Field("data", "Data", &StandardError::Data, type::Opt(type::DynamicStruct<>(kStandardErrorDataMode))),
       bindings::Field("error_type", "ErrorType", &StandardError::ErrorType,
                       type::Opt(type::Enum<plix::stderrors::ErrorType>)),
       extra...);

@@ -36,8 +36,8 @@ struct Unauthenticated final : StandardErrorRecord<Unauthenticated> {
   // Tied to the "WWW-Authenticate" response header, which nothing reads.
   std::optional<std::string> Challenge;
   static constexpr auto kRecord = StandardErrorTable<Unauthenticated>(
-      kIdentifier,
-      bindings::Field("challenge", "Challenge", &Unauthenticated::Challenge, bindings::type::Opt(bindings::type::String)));
+      kIdentifier, bindings::Field("challenge", "Challenge", &Unauthenticated::Challenge,
+                                   bindings::type::Opt(bindings::type::String)));
 };
 
 bindings::ErrorTypePtr InternalServerErrorBindingType();

@@ -17,9 +17,12 @@ enum ByteClass : std::uint8_t { kCopy, kEscape, kMultiByte };
 constexpr std::array<ByteClass, 256> kByteClasses = [] {
   std::array<ByteClass, 256> classes{};
   for (int c = 0; c < 256; ++c) {
-    if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') classes[c] = kEscape;
-    else if (c >= 0x80) classes[c] = kMultiByte;
-    else classes[c] = kCopy;
+    if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&')
+      classes[c] = kEscape;
+    else if (c >= 0x80)
+      classes[c] = kMultiByte;
+    else
+      classes[c] = kCopy;
   }
   return classes;
 }();
@@ -49,15 +52,20 @@ int Utf8Sequence(const unsigned char* bytes, std::size_t available) {
   const unsigned char lead = bytes[0];
   int length = 0;
   unsigned char secondLow = 0x80, secondHigh = 0xBF;  // the second byte's range depends on the lead
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
   else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) secondLow = 0xA0;        // no overlong forms
-    else if (lead == 0xED) secondHigh = 0x9F;  // no surrogates
+    if (lead == 0xE0)
+      secondLow = 0xA0;        // no overlong forms
+    else if (lead == 0xED)
+      secondHigh = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
-    if (lead == 0xF0) secondLow = 0x90;        // no overlong forms
-    else if (lead == 0xF4) secondHigh = 0x8F;  // nothing above U+10FFFF
+    if (lead == 0xF0)
+      secondLow = 0x90;        // no overlong forms
+    else if (lead == 0xF4)
+      secondHigh = 0x8F;  // nothing above U+10FFFF
   } else {
     return -1;
   }
@@ -120,8 +128,8 @@ bool AppendJsonDouble(std::string& out, double value) {
   // The shortest round-trip digits and the decimal exponent, read from the
   // scientific form: [-]d[.ddd]e(+|-)XX.
   char scientific[32];
-  const auto [sciEnd, sciError] = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                                std::chars_format::scientific);
+  const auto [sciEnd, sciError] =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
   if (sciError != std::errc()) return false;
   const std::string_view text(scientific, static_cast<std::size_t>(sciEnd - scientific));
   const std::size_t e = text.find('e');

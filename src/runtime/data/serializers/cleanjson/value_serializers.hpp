@@ -50,5 +50,4 @@ using BooleanValueSerializer = KindSerializer<data::BooleanValue>;
 using IntegerValueSerializer = KindSerializer<data::IntegerValue>;
 using DoubleValueSerializer = KindSerializer<data::DoubleValue>;
 
-
 }  // namespace plix::cleanjson

@@ -30,8 +30,8 @@ std::expected<std::string, l10n::PlainError> TextProperty(const security::Securi
     return std::string();
   }
   if (const auto* text = std::any_cast<std::string>(&it->second)) return *text;
-  l10n::PlainError error(log::Format("Invalid type for %s, expected type string, actual type %s", key,
-                                     PropertyTypeName(it->second)));
+  l10n::PlainError error(
+      log::Format("Invalid type for %s, expected type string, actual type %s", key, PropertyTypeName(it->second)));
   log::RuntimeLogger().Error(error.Text());
   return std::unexpected(error);
 }

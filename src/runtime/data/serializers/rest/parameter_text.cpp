@@ -22,8 +22,8 @@ std::expected<std::string, l10n::Error> JsonStringRoundTrip(const data::DataValu
   if (!json) return std::unexpected(json.error());
   auto decoded = cleanjson::JsonToDataValueDecoder().Decode(*json);
   if (!decoded) {
-    return std::unexpected(l10n::NewRuntimeError("plix.data.serializers.json.marshall.error",
-                                                 {{"errorMessage", decoded.error().Text()}}));
+    return std::unexpected(
+        l10n::NewRuntimeError("plix.data.serializers.json.marshall.error", {{"errorMessage", decoded.error().Text()}}));
   }
   if (auto text = data::As<data::StringValue>(*decoded)) return text->Value();
   return std::unexpected(Unsupported(value));
@@ -38,19 +38,14 @@ std::expected<std::string, l10n::Error> ParameterText(const data::DataValuePtr& 
       const auto optional = data::As<data::OptionalValue>(value);
       return optional->IsSet() ? ParameterText(optional->Value()) : std::string();
     }
-    case DataType::Boolean:
-      return std::string(data::As<data::BooleanValue>(value)->Value() ? "true" : "false");
-    case DataType::Integer:
-      return data::As<data::IntegerValue>(value)->String();
+    case DataType::Boolean: return std::string(data::As<data::BooleanValue>(value)->Value() ? "true" : "false");
+    case DataType::Integer: return data::As<data::IntegerValue>(value)->String();
     case DataType::Double:
-    case DataType::List:
-      return cleanjson::DataValueToJsonEncoder().Encode(value);
+    case DataType::List: return cleanjson::DataValueToJsonEncoder().Encode(value);
     case DataType::String:
     case DataType::Blob:
-    case DataType::Secret:
-      return JsonStringRoundTrip(value);
-    default:
-      return std::unexpected(Unsupported(value));
+    case DataType::Secret: return JsonStringRoundTrip(value);
+    default: return std::unexpected(Unsupported(value));
   }
 }
 

@@ -4,7 +4,9 @@ namespace qel::services::draas::model {
 
 bindings::StructTypePtr SiteRecoveryNodeBindingType() { return bindings::StructTypeOf<SiteRecoveryNode>(); }
 bindings::StructTypePtr SiteRecoveryBindingType() { return bindings::StructTypeOf<SiteRecovery>(); }
-bindings::StructTypePtr ActivateSiteRecoveryConfigBindingType() { return bindings::StructTypeOf<ActivateSiteRecoveryConfig>(); }
+bindings::StructTypePtr ActivateSiteRecoveryConfigBindingType() {
+  return bindings::StructTypeOf<ActivateSiteRecoveryConfig>();
+}
 bindings::StructTypePtr ProvisionWabeConfigBindingType() { return bindings::StructTypeOf<ProvisionWabeConfig>(); }
 
 }  // namespace qel::services::draas::model

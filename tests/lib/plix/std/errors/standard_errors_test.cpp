@@ -56,8 +56,9 @@ TEST(StandardErrorRecords, ValuesFromRuntimeErrorsConvertToTheirRecords) {
     EXPECT_TRUE((*record)->ErrorType->IsKnown());
 
     // And back: the record converts to a value its definition accepts.
-    auto again = kConverter.ConvertToPlix(bindings::NativeRef(*c.bindingType()->BindingStruct(), dynamic_cast<const void*>(record->get())),
-                                          c.bindingType());
+    auto again = kConverter.ConvertToPlix(
+        bindings::NativeRef(*c.bindingType()->BindingStruct(), dynamic_cast<const void*>(record->get())),
+        c.bindingType());
     ASSERT_TRUE(again) << again.error().front().Text();
     auto error = data::As<data::ErrorValue>(*again);
     ASSERT_TRUE(error);

@@ -88,7 +88,11 @@ TEST(JsonDecoderTest, DuplicateMemberKeepsTheLast) {
 
 TEST(JsonDecoderTest, StringsAreUnescapedAndInvalidUtf8Repaired) {
   EXPECT_EQ(As<StringValue>(DecodeOk(R"("\u003c\u00e9\n")"))->Value(), "<\xc3\xa9\n");
-  EXPECT_EQ(As<StringValue>(DecodeOk("\"a\xff" "b\""))->Value(), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(As<StringValue>(DecodeOk("\"a\xff"
+                                     "b\""))
+                ->Value(),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(JsonDecoderTest, SyntaxErrors) {
@@ -103,8 +107,8 @@ TEST(JsonDecoderTest, SyntaxErrors) {
 // The parser quotes the token it failed in; of a long token the error
 // keeps a short printable piece, whatever the reply held.
 TEST(JsonDecoderTest, SyntaxErrorQuotesOnlyAShortPieceOfTheText) {
-  for (const std::string& json : {"\"" + std::string(1'000'000, 'a'), "[\"" + std::string(100'000, '\x01'),
-                                  "tru" + std::string(100'000, 'e')}) {
+  for (const std::string& json :
+       {"\"" + std::string(1'000'000, 'a'), "[\"" + std::string(100'000, '\x01'), "tru" + std::string(100'000, 'e')}) {
     auto decoded = JsonToDataValueDecoder().Decode(json);
     ASSERT_FALSE(decoded.has_value());
     EXPECT_TRUE(decoded.error().IsSyntaxError());
@@ -127,8 +131,8 @@ TEST(JsonDecoderTest, NestingBeyondTheLimitFails) {
   EXPECT_NE(DecodeOk(Nested(kMaxJsonNesting, "[", "]")), nullptr);
   EXPECT_NE(DecodeOk(Nested(kMaxJsonNesting, "{\"a\":", "}")), nullptr);
   const std::string tooDeep = "JSON text nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
-  for (const std::string& json : {Nested(kMaxJsonNesting + 1, "[", "]"), Nested(300'000, "{\"a\":[", "]}"),
-                                  std::string(300'000, '[')}) {
+  for (const std::string& json :
+       {Nested(kMaxJsonNesting + 1, "[", "]"), Nested(300'000, "{\"a\":[", "]}"), std::string(300'000, '[')}) {
     auto decoded = JsonToDataValueDecoder().Decode(json);
     ASSERT_FALSE(decoded.has_value()) << json.size();
     EXPECT_EQ(decoded.error().Text(), tooDeep);

@@ -46,28 +46,32 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"a":"x","b":1})"},
         EncodeCase{"ByteOrderPutsCapitalsFirst",
                    [] {
-                     return NewStructValue("s", {{"b", NewIntegerValue(1)}, {"B", NewIntegerValue(2)},
-                                                 {"_", NewIntegerValue(3)}, {"\xc3\xa9", NewIntegerValue(4)}});
+                     return NewStructValue("s", {{"b", NewIntegerValue(1)},
+                                                 {"B", NewIntegerValue(2)},
+                                                 {"_", NewIntegerValue(3)},
+                                                 {"\xc3\xa9", NewIntegerValue(4)}});
                    },
                    "{\"B\":2,\"_\":3,\"b\":1,\"\xc3\xa9\":4}"},
         EncodeCase{"UnsetOptionalFieldLeftOut", [] { return NewStructValue("s", {{"o", NewOptionalValue()}}); }, "{}"},
-        EncodeCase{"MissingFieldLeftOut", [] { return NewStructValue("s", {{"n", nullptr}, {"k", NewBooleanValue(false)}}); },
+        EncodeCase{"MissingFieldLeftOut",
+                   [] { return NewStructValue("s", {{"n", nullptr}, {"k", NewBooleanValue(false)}}); },
                    R"({"k":false})"},
         EncodeCase{"SetOptionalFieldIsItsValue",
                    [] { return NewStructValue("s", {{"o", NewOptionalValue(NewStringValue("v"))}}); }, R"({"o":"v"})"},
-        EncodeCase{"ErrorIsAnObjectOfItsFields",
-                   [] {
-                     return NewErrorValue("com.zandor.e", {{"messages", NewListValue()}, {"data", NewOptionalValue()}});
-                   },
-                   R"({"messages":[]})"},
+        EncodeCase{
+            "ErrorIsAnObjectOfItsFields",
+            [] { return NewErrorValue("com.zandor.e", {{"messages", NewListValue()}, {"data", NewOptionalValue()}}); },
+            R"({"messages":[]})"},
         EncodeCase{"ListDropsAbsentElements",
                    [] {
-                     return ListOf({NewOptionalValue(), NewIntegerValue(1), nullptr, NewOptionalValue(NewIntegerValue(2))});
+                     return ListOf(
+                         {NewOptionalValue(), NewIntegerValue(1), nullptr, NewOptionalValue(NewIntegerValue(2))});
                    },
                    "[1,2]"},
         EncodeCase{"NestedContainers",
                    [] {
-                     return NewStructValue("s", {{"l", ListOf({NewStructValue("i", {{"x", NewVoidValue()}}), ListOf({})})}});
+                     return NewStructValue("s",
+                                           {{"l", ListOf({NewStructValue("i", {{"x", NewVoidValue()}}), ListOf({})})}});
                    },
                    R"({"l":[{"x":null},[]]})"},
         EncodeCase{"UnsetOptionalAtTopIsNull", [] { return NewOptionalValue(); }, "null"},
@@ -90,14 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EncodeCase{"HtmlCharacters", [] { return NewStringValue("<a href='x'>&</a>"); },
                    R"("\u003ca href='x'\u003e\u0026\u003c/a\u003e")"},
-        EncodeCase{"LineAndParagraphSeparators", [] { return NewStringValue("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c"); },
+        EncodeCase{"LineAndParagraphSeparators",
+                   [] {
+                     return NewStringValue(
+                         "a\xe2\x80\xa8"
+                         "b\xe2\x80\xa9"
+                         "c");
+                   },
                    R"("a\u2028b\u2029c")"},
         EncodeCase{"OtherThreeByteCharactersStayRaw", [] { return NewStringValue("\xe2\x80\xa6\xe2\x82\xac"); },
                    "\"\xe2\x80\xa6\xe2\x82\xac\""},
         EncodeCase{"QuotesBackslashesControls", [] { return NewStringValue("q\"b\\n\nt\t\x01"); },
                    R"("q\"b\\n\nt\t\u0001")"},
-        EncodeCase{"InvalidUtf8BecomesReplacementCharacter", [] { return NewStringValue("a\xff" "b"); },
-                   "\"a\xef\xbf\xbd" "b\""},
+        EncodeCase{"InvalidUtf8BecomesReplacementCharacter",
+                   [] {
+                     return NewStringValue(
+                         "a\xff"
+                         "b");
+                   },
+                   "\"a\xef\xbf\xbd"
+                   "b\""},
         EncodeCase{"MemberNamesAreEscapedToo", [] { return NewStructValue("s", {{"<k>", NewIntegerValue(1)}}); },
                    R"({"\u003ck\u003e":1})"},
         EncodeCase{"ShortControlEscapesLowercaseHexAndRawDelete", [] { return NewStringValue("\b\f\r\x1f\x7f"); },
@@ -105,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"EmbeddedNul", [] { return NewStringValue(std::string("a\0b", 3)); }, R"("a\u0000b")"},
         EncodeCase{"TwoAndFourByteCharactersStayRaw", [] { return NewStringValue("\xc3\xa9\xf0\x9f\x98\x80"); },
                    "\"\xc3\xa9\xf0\x9f\x98\x80\""},
-        EncodeCase{"HighestCodePointStaysRaw", [] { return NewStringValue("\xf4\x8f\xbf\xbf"); }, "\"\xf4\x8f\xbf\xbf\""},
+        EncodeCase{"HighestCodePointStaysRaw", [] { return NewStringValue("\xf4\x8f\xbf\xbf"); },
+                   "\"\xf4\x8f\xbf\xbf\""},
         EncodeCase{"ReplacementCharacterItselfStaysRaw", [] { return NewStringValue("\xef\xbf\xbd"); },
                    "\"\xef\xbf\xbd\""}),
     [](const auto& instance) { return instance.param.label; });
@@ -203,7 +220,9 @@ const char kTypeError[] = "Error serializing DataValue of type 'OPAQUE'";
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodeFailureTest,
     ::testing::Values(
-        EncodeFailureCase{"NaN", [] { return NewDoubleValue(std::nan("")); }, "plix.data.serializers.json.marshall.error",
+        EncodeFailureCase{"NaN",
+                          [] { return NewDoubleValue(std::nan("")); },
+                          "plix.data.serializers.json.marshall.error",
                           {{"errorMessage", "json: unsupported value: NaN"}}},
         EncodeFailureCase{"InfinityDeepInside",
                           [] {
@@ -212,16 +231,20 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "plix.data.serializers.json.marshall.error",
                           {{"errorMessage", "json: unsupported value: -Inf"}}},
-        EncodeFailureCase{"UnsupportedKindAtTopIsReturnedUnchanged", [] { return std::make_shared<OpaqueThing>(); },
-                          "plix.data.serializers.rest.datavalue.error", {{"type", "OPAQUE"}}},
-        EncodeFailureCase{"NullAtTop", [] { return nullptr; }, "plix.data.serializers.rest.datavalue.error",
-                          {{"type", "nil"}}},
+        EncodeFailureCase{"UnsupportedKindAtTopIsReturnedUnchanged",
+                          [] { return std::make_shared<OpaqueThing>(); },
+                          "plix.data.serializers.rest.datavalue.error",
+                          {{"type", "OPAQUE"}}},
+        EncodeFailureCase{
+            "NullAtTop", [] { return nullptr; }, "plix.data.serializers.rest.datavalue.error", {{"type", "nil"}}},
         EncodeFailureCase{"UnsupportedKindNestedIsWrapped",
                           [] { return NewStructValue("s", {{"x", std::make_shared<OpaqueThing>()}}); },
-                          "plix.data.serializers.json.marshall.error", {{"errorMessage", kTypeError}}},
+                          "plix.data.serializers.json.marshall.error",
+                          {{"errorMessage", kTypeError}}},
         EncodeFailureCase{"UnsupportedKindInsideOptional",
                           [] { return NewOptionalValue(std::make_shared<OpaqueThing>()); },
-                          "plix.data.serializers.json.marshall.error", {{"errorMessage", kTypeError}}}),
+                          "plix.data.serializers.json.marshall.error",
+                          {{"errorMessage", kTypeError}}}),
     [](const auto& instance) { return instance.param.label; });
 
 }  // namespace

@@ -61,7 +61,7 @@ struct Layout {
 
  private:
   template <class T>
-  Layout With(T Layout::*member, T value) const {
+  Layout With(T Layout::* member, T value) const {
     Layout copy = *this;
     copy.*member = std::move(value);
     return copy;
@@ -102,7 +102,10 @@ TEST(SerializeInputTest, LaysOutPathQueryHeadersAndBody) {
        "/orgs/o1/things",
        R"({"org":"o1"})"},
       {"no listed fields give an empty object", {{"org", Str("o1")}}, Layout(), "/orgs/{org}/things", "{}"},
-      {"body parameter holding an unset optional", {{"spec", Opt()}}, Layout().BodyParam("spec"), "/orgs/{org}/things",
+      {"body parameter holding an unset optional",
+       {{"spec", Opt()}},
+       Layout().BodyParam("spec"),
+       "/orgs/{org}/things",
        "null"},
       {"body parameter holding a structure",
        {{"spec", data::NewStructValue("s", {{"b", data::NewIntegerValue(1)}, {"a", Str("x")}})}},
@@ -259,9 +262,11 @@ TEST(SerializeRequestsTest, AuthenticationHeadersFollowTheScheme) {
   const Case cases[] = {
       {"no execution context", nullptr, {}},
       {"no security context", core::NewExecutionContext(nullptr, nullptr), {}},
-      {"OAuth token", ContextWith({{"schemeId", oauth}, {"accessToken", std::string("tok")}}),
+      {"OAuth token",
+       ContextWith({{"schemeId", oauth}, {"accessToken", std::string("tok")}}),
        {{"dalo-auth-token", "tok"}}},
-      {"session id", ContextWith({{"schemeId", session}, {"sessionId", std::string("sid")}}),
+      {"session id",
+       ContextWith({{"schemeId", session}, {"sessionId", std::string("sid")}}),
        {{"zandor-api-session-id", "sid"}}},
       {"user and password",
        ContextWith({{"schemeId", userPass}, {"userName", std::string("u")}, {"password", std::string("p")}}),
@@ -281,7 +286,8 @@ TEST(SerializeRequestsTest, AuthenticationHeadersFollowTheScheme) {
 
 TEST(SerializeRequestsTest, AuthenticationHeaderReplacesAHeaderParameterOfItsName) {
   const auto metadata = Metadata(Layout().Headers({{"token", "dalo-auth-token"}, {"other", "x-other"}}));
-  const auto context = ContextWith({{"schemeId", std::string(security::kOauthSchemeId)}, {"accessToken", std::string("real")}});
+  const auto context =
+      ContextWith({{"schemeId", std::string(security::kOauthSchemeId)}, {"accessToken", std::string("real")}});
   auto request = SerializeRequests(*Input({{"token", Str("forged")}, {"other", Str("o")}}), context.get(), &metadata);
   ASSERT_TRUE(request.has_value()) << ErrorText(request.error());
   EXPECT_EQ(request->InputHeaders(), (HeaderMap{{"dalo-auth-token", "real"}, {"x-other", "o"}}));
@@ -296,12 +302,15 @@ TEST(SerializeRequestsTest, BadSecurityContextsFail) {
   };
   const Case cases[] = {
       {"token absent", {{"schemeId", oauth}}, "accessToken is not present in the security context"},
-      {"token not text", {{"schemeId", oauth}, {"accessToken", std::int64_t{5}}},
+      {"token not text",
+       {{"schemeId", oauth}, {"accessToken", std::int64_t{5}}},
        "Invalid type for accessToken, expected type string, actual type int64"},
-      {"unknown scheme", {{"schemeId", std::string("basic")}},
+      {"unknown scheme",
+       {{"schemeId", std::string("basic")}},
        "Invalid authentication scheme ID, expected one of [com.zandor.plix.std.security.user_pass, "
        "com.zandor.plix.std.security.session_id, com.zandor.plix.std.security.oauth], actual value basic"},
-      {"no scheme", {},
+      {"no scheme",
+       {},
        "Invalid authentication scheme ID, expected one of [com.zandor.plix.std.security.user_pass, "
        "com.zandor.plix.std.security.session_id, com.zandor.plix.std.security.oauth], actual value <nil>"},
   };
