@@ -104,6 +104,17 @@ function(qel_precompile target)
   endif()
 endfunction()
 
+# qel_test_executable(<target> <source>... DEPS ...)
+# A GoogleTest binary that sees the whole source tree and the tests' own
+# support headers, with its directory's test data at QEL_TEST_DATA_DIR.
+function(qel_test_executable target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
 # qel_unit_tests(<target> <dir> [DEPS ...] [LABELS ...] [PCH <header>...])
 # One GoogleTest binary per layer, from every .cpp below <dir>, registered
 # with CTest under the label "unit" (plus any given). GoogleTest, the JSON
@@ -114,10 +125,7 @@ function(qel_unit_tests target dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${target} ${srcs})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qel_test_executable(${target} ${srcs} DEPS ${ARG_DEPS})
   qel_precompile(${target} <gtest/gtest.h> <nlohmann/json.hpp> ${ARG_PCH})
   gtest_discover_tests(${target}
     PROPERTIES LABELS unit
@@ -153,10 +161,7 @@ function(qel_concurrency_tests target dir)
     return()
   endif()
   set(binary ${target}_concurrency)
-  add_executable(${binary} ${chosen})
-  target_include_directories(${binary} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${binary} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${binary} PRIVATE QEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qel_test_executable(${binary} ${chosen} DEPS ${ARG_DEPS})
   qel_labelled_tests(${binary} concurrency FILTER "*ConcurrencyTest.*")
 endfunction()
 

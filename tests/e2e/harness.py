@@ -11,6 +11,8 @@ import os
 import pathlib
 import subprocess
 import time
+import urllib.parse
+import urllib.request
 from dataclasses import dataclass
 
 REPO_ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -191,6 +193,15 @@ class Sim:
                     "qel_url": self.url, "dalo_url": self.url}
         settings.update(overrides)
         return provider_block(**settings)
+
+    def access_token(self):
+        """An access token from the simulator's console, as another client gets one."""
+        form = urllib.parse.urlencode({"refresh_token": self.REFRESH_TOKEN}).encode()
+        request = urllib.request.Request(
+            self.url + "/dalo/gateway/am/api/auth/api-tokens/authorize", data=form, method="POST",
+            headers={"Content-Type": "application/x-www-form-urlencoded"})
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            return json.loads(reply.read())["access_token"]
 
     def stop(self):
         if self.proc.poll() is None:

@@ -38,12 +38,6 @@ class LoggedSim(harness.Sim):
     def admin(self, method, path, body=None):
         return self.call(method, "/_sim" + path, body)
 
-    def access_token(self):
-        data = f"refresh_token={self.REFRESH_TOKEN}".encode()
-        request = urllib.request.Request(self.url + "/dalo/gateway/am/api/auth/api-tokens/authorize",
-                                         data=data, method="POST")
-        with urllib.request.urlopen(request, timeout=10) as reply:
-            return json.loads(reply.read())["access_token"]
 
     def delete_sddc_outside(self, sddc_id):
         """Deletes an SDDC the way another client would, and waits until it is gone."""

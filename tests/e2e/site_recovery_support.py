@@ -8,7 +8,6 @@ import os
 import signal
 import subprocess
 import time
-import urllib.parse
 import urllib.request
 
 import harness
@@ -37,13 +36,6 @@ class ServiceSim(harness.Sim):
     def admin(self, method, path, body=None):
         return self.call(method, path, body)
 
-    def access_token(self):
-        form = urllib.parse.urlencode({"refresh_token": self.REFRESH_TOKEN}).encode()
-        request = urllib.request.Request(
-            self.url + "/dalo/gateway/am/api/auth/api-tokens/authorize", data=form, method="POST",
-            headers={"Content-Type": "application/x-www-form-urlencoded"})
-        with urllib.request.urlopen(request, timeout=10) as reply:
-            return json.loads(reply.read())["access_token"]
 
     def wait_task(self, api, task_id, token):
         """Polls a task of the API under `api` ("/qel/api" or "/qel/draas/api") until it ends."""

@@ -45,13 +45,6 @@ class NetworkSim(harness.Sim):
             text = reply.read()
         return json.loads(text) if text else None
 
-    def access_token(self):
-        form = urllib.parse.urlencode({"refresh_token": self.REFRESH_TOKEN}).encode()
-        request = urllib.request.Request(
-            self.url + "/dalo/gateway/am/api/auth/api-tokens/authorize", data=form, method="POST",
-            headers={"Content-Type": "application/x-www-form-urlencoded"})
-        with urllib.request.urlopen(request, timeout=10) as reply:
-            return json.loads(reply.read())["access_token"]
 
     def create_sddc(self, name):
         """A READY SDDC made through the API; its reverse-proxy URL."""
