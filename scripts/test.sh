@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds, and runs
-# the unit tests, the sanitizer builds of the unit tests and the end-to-end
+# the unit tests (in the sanitizer trees) and the end-to-end
 # tests through a real host against qel-sim.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,10 +17,14 @@ trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
 
 # The test trees build with the stricter warnings, every warning an error
 # (QEL_WERROR); a plain cmake build of a release does not.
-echo "== build"
-bash scripts/build.sh build -DQEL_WERROR=ON
-echo "== unit tests"
-ctest --test-dir build -L unit --output-on-failure -j "$(nproc)"
+# The plain tree builds what the end-to-end stage runs: the plugin and
+# qel-sim as users get them (-O2), and the SDK's toy plugin with the tests
+# that drive it. The unit tests run once, in the sanitizer tree below: the
+# same tests with every memory and undefined-behaviour check on, and their
+# second, plain build was a quarter of the command's time.
+echo "== build (plugin, simulator, end-to-end test binaries)"
+QEL_BUILD_TARGETS="${QEL_E2E_TARGETS:-terraform-provider-qel qel-sim tfplugin_process_tests tfplugin_host_tests}" \
+  bash scripts/build.sh build -DQEL_WERROR=ON
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DQEL_SANITIZE=address -DQEL_UNIT_ONLY=ON -DQEL_WERROR=ON
