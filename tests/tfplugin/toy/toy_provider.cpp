@@ -48,6 +48,7 @@ Result Save(const Store& store, ResourceData& d) {
       {"region", d.GetString("region")},      {"flavour", d.GetString("flavour")},
       {"tags", d.Get("tags").AsStringList()}, {"labels", d.Get("labels").AsStringMap()},
       {"rule", RulesToJson(d.Get("rule"))},   {"serial", "S-" + d.Id()},
+      {"stamp", "stamp-" + d.GetString("flavour")},
   };
   std::ofstream out(ThingFile(store, d.Id()));
   out << thing.dump();
@@ -63,7 +64,7 @@ Result ReadThing(Context&, ResourceData& d, const std::any& meta) {
   }
   json thing = json::parse(in, nullptr, false);
   if (thing.is_discarded()) return Fail("thing " + d.Id() + " is corrupt");
-  for (const char* key : {"name", "region", "serial"}) {
+  for (const char* key : {"name", "region", "serial", "stamp"}) {
     if (auto s = d.Set(key, Value(thing.value(key, std::string()))); !s) return s;
   }
   if (auto s = d.Set("size", Value(thing.value("size", int64_t{0}))); !s) return s;
@@ -136,6 +137,8 @@ Resource Thing() {
       {"secret", String().Optional().Sensitive().DefaultFromEnv("TOY_SECRET")},
       {"note", String().Optional()},
       {"serial", String().Computed()},
+      // Made anew by every update that changes the flavour.
+      {"stamp", String().Computed().RecomputedWhenChanged({"flavour"})},
       {"fail_create", Bool().Optional()},
       {"wait_seconds", Int().Optional()},
   };
