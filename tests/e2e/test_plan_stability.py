@@ -130,3 +130,35 @@ def test_capacity_unknown_at_plan_is_judged_at_apply(ws, sim, instance_type, err
         # Shown at the attribute's line, before anything is created.
         assert "storage_capacity = terraform_data.capacity.output" in applied.stderr, str(applied)
         assert creates == []
+
+
+def site_recovery(suffix):
+    return ('resource "qel_site_recovery" "dr" {\n'
+            '  sddc_id                   = qel_sddc.x.id\n'
+            f'  wabe_extension_key_suffix = {harness.hcl_string(suffix)}\n'
+            '}\n')
+
+
+def test_a_new_suffix_plans_new_nodes_and_warns_at_the_suffix(ws, sim):
+    write(ws, sim, MINIMAL, more=site_recovery("dr1"))
+    apply_ok(ws)
+    assert_no_changes(ws)
+
+    write(ws, sim, MINIMAL, more=site_recovery("dr2"))
+    plan = ws.plan()
+    assert plan.returncode == 0, str(plan)
+    # The update makes a new site recovery: what describes it is not known
+    # until then (the apply itself pauses 15 minutes, so it is not run here).
+    for attribute in ("wabe_node", "jpq_node", "site_recovery_state"):
+        assert re.search(rf"~ {attribute}\s+= (\{{[^}}]*\}}|\S+) -> \(known after apply\)", plan.stdout), \
+            (attribute, str(plan))
+    warning = ("Warning: changing it switches site recovery off for about 15 minutes and activates it again\n\n"
+               '  with qel_site_recovery.dr,\n')
+    assert warning in plan.stderr + plan.stdout, str(plan)
+    assert 'wabe_extension_key_suffix = "dr2"\n' in plan.output.split(warning, 1)[1], str(plan)
+    assert_no_replacement(plan)
+
+    # Back to the suffix it has: nothing to change, and no warning.
+    write(ws, sim, MINIMAL, more=site_recovery("dr1"))
+    unchanged = ws.plan("-detailed-exitcode")
+    assert unchanged.returncode == 0 and "Warning: changing it" not in unchanged.output, str(unchanged)
