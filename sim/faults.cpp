@@ -137,9 +137,12 @@ json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
     rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
-  return {{"latency_ms", faults.latencyMs},          {"token_ttl_seconds", faults.tokenTtlSeconds},
-          {"token_max_calls", faults.tokenMaxCalls}, {"fail_tasks", faults.failTasks},
-          {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules},
+  return {{"latency_ms", faults.latencyMs},
+          {"token_ttl_seconds", faults.tokenTtlSeconds},
+          {"token_max_calls", faults.tokenMaxCalls},
+          {"fail_tasks", faults.failTasks},
+          {"fail_task_types", faults.failTaskTypes},
+          {"request_faults", rules},
           {"default_sddc_type", faults.defaultSddcType}};
 }
 

@@ -30,11 +30,19 @@ tfplugin::SchemaMap siteRecoverySchema() {
                        .Optional()
                        .Validate(v::StringLenBetween(0, 13))
                        .Description(kWabeExtensionKeySuffixDescription)},
-      {"site_recovery_state",
-       tfplugin::String().Computed().RecomputedWhenChanged({kSuffixKey}).Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
-                                                 "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
-      {"user_id", tfplugin::String().Computed().RecomputedWhenChanged({kSuffixKey}).Description("User id that last updated this record.")},
-      {"user_name", tfplugin::String().Computed().RecomputedWhenChanged({kSuffixKey}).Description("User name that last updated this record.")},
+      {"site_recovery_state", tfplugin::String()
+                                  .Computed()
+                                  .RecomputedWhenChanged({kSuffixKey})
+                                  .Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
+                                               "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
+      {"user_id", tfplugin::String()
+                      .Computed()
+                      .RecomputedWhenChanged({kSuffixKey})
+                      .Description("User id that last updated this record.")},
+      {"user_name", tfplugin::String()
+                        .Computed()
+                        .RecomputedWhenChanged({kSuffixKey})
+                        .Description("User name that last updated this record.")},
       // A new suffix deactivates site recovery and activates a new one: the
       // record the attributes below describe is made again by the update.
       {"wabe_node",

@@ -523,8 +523,10 @@ TEST(SiteRecoveryPlanTest, WarnsAtTheSuffixWhenAnUpdateChangesIt) {
   } cases[] = {
       {"suffix changed", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr2"}}, true},
       {"suffix removed", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", tfplugin::Value()}}, true},
-      {"suffix not yet known", prior,
-       {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", tfplugin::Value::Unknown()}}, true},
+      {"suffix not yet known",
+       prior,
+       {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", tfplugin::Value::Unknown()}},
+       true},
       {"suffix unchanged", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr1"}}, false},
       {"create", {}, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr1"}}, false},
       {"replaced for another SDDC", prior, {{"sddc_id", "sddc-2"}, {"wabe_extension_key_suffix", "dr2"}}, false},

@@ -54,8 +54,7 @@ Diagnostic NullRequired(const Path& path) {
   return Diagnostic{
       .severity = Diagnostic::Severity::Error,
       .summary = "Missing required argument",
-      .detail = "The argument \"" + (path.empty() ? std::string() : path.back()) +
-                "\" is required and cannot be null.",
+      .detail = "The argument \"" + (path.empty() ? std::string() : path.back()) + "\" is required and cannot be null.",
       .attributePath = path,
   };
 }

@@ -44,10 +44,14 @@ Value RulesFromJson(const json& rules) {
 
 Result Save(const Store& store, ResourceData& d) {
   json thing = {
-      {"name", d.GetString("name")},          {"size", d.GetInt("size")},
-      {"region", d.GetString("region")},      {"flavour", d.GetString("flavour")},
-      {"tags", d.Get("tags").AsStringList()}, {"labels", d.Get("labels").AsStringMap()},
-      {"rule", RulesToJson(d.Get("rule"))},   {"serial", "S-" + d.Id()},
+      {"name", d.GetString("name")},
+      {"size", d.GetInt("size")},
+      {"region", d.GetString("region")},
+      {"flavour", d.GetString("flavour")},
+      {"tags", d.Get("tags").AsStringList()},
+      {"labels", d.Get("labels").AsStringMap()},
+      {"rule", RulesToJson(d.Get("rule"))},
+      {"serial", "S-" + d.Id()},
       {"stamp", "stamp-" + d.GetString("flavour")},
   };
   std::ofstream out(ThingFile(store, d.Id()));

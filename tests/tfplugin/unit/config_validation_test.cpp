@@ -81,7 +81,8 @@ TEST(ValidateConfig, RefusesValuesTheHostLetsThroughAtTheirAttribute) {
       // Reported alone: IntAtLeast would judge the truncated 0.
       {"not whole", {{"count", Value(0.5)}}, {{"expected count to be a whole number, got 0.5", {"count"}}}},
       {"beyond 64 bits", {{"count", Value(1e30)}}, {{"expected count" + range + "1e+30", {"count"}}}},
-      {"two to the 63rd", {{"count", Value(9223372036854775808.0)}},
+      {"two to the 63rd",
+       {{"count", Value(9223372036854775808.0)}},
        {{"expected count" + range + "9223372036854775808", {"count"}}}},
       {"element of a list of integers",
        {{"ports", Value::List({Value(80), Value(2.5)})}},
@@ -117,7 +118,8 @@ TEST(ValidateConfig, NamesAttributesOfNestedBlocksByTheirFullKey) {
 // is optional, so the SDK reports it missing in the host's own words.
 TEST(ValidateConfig, ARequiredAttributeWithoutItsEnvironmentValueIsMissing) {
   auto block = fixtures::ThingBlock();
-  auto diags = ValidateConfig(*block, ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}), fixtures::FakeEnv({}));
+  auto diags =
+      ValidateConfig(*block, ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}), fixtures::FakeEnv({}));
   ASSERT_EQ(diags.size(), 1u);
   EXPECT_EQ(diags[0].summary, "Missing required argument");
   EXPECT_EQ(diags[0].detail, "The argument \"token\" is required, but no definition was found.");

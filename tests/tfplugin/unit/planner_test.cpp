@@ -142,7 +142,9 @@ TEST(PlanOptionalComputed, UnsetKeepsThePriorValueSetIsComparedAndForcesReplacem
     auto plan = PlanChange(*block, c.prior, Obj({{"name", Value("n")}, {"cidr", c.cidr}}), kEnv);
     EXPECT_EQ(plan.planned.Get("cidr"), c.planned) << c.what;
     EXPECT_EQ(!plan.requiresReplace.empty(), c.replace) << c.what;
-    EXPECT_EQ(plan.planned.Get("serial"), c.replace ? Value::Unknown() : (c.prior.IsNull() ? Value::Unknown() : Value("S-1"))) << c.what;
+    EXPECT_EQ(plan.planned.Get("serial"),
+              c.replace ? Value::Unknown() : (c.prior.IsNull() ? Value::Unknown() : Value("S-1")))
+        << c.what;
   }
 }
 

@@ -354,8 +354,8 @@ TEST(Plan, TheDiffCustomiserTellsUnknownFromKnownAndItsDiagnosticsKeepTheirPaths
       return r;
     };
   });
-  auto created =
-      h.core->PlanResourceChange(h.Thing(), Value::Null(), ThingConfig({{"name", Value::Unknown()}, {"region", Value("eu")}}));
+  auto created = h.core->PlanResourceChange(h.Thing(), Value::Null(),
+                                            ThingConfig({{"name", Value::Unknown()}, {"region", Value("eu")}}));
   EXPECT_FALSE(seen.nameKnown);
   EXPECT_FALSE(seen.name.has_value());
   EXPECT_TRUE(seen.noteKnown);  // null is known
