@@ -116,14 +116,22 @@ std::shared_ptr<const Block> ChosenBlock() {
                     BlockRole::Resource);
 }
 
+const Value kChosenNode = Value::Map({{"id", Value("a")}});
+
+// An object of ChosenBlock that exists, with the given suffix.
+Value ChosenPrior(Value suffix) {
+  return Obj({{"id", Value("t-1")},
+              {"name", Value("n")},
+              {"suffix", std::move(suffix)},
+              {"cidr", Value("10.2.0.0/16")},
+              {"node", kChosenNode},
+              {"state", Value("ON")},
+              {"serial", Value("S-1")}});
+}
+
 TEST(PlanOptionalComputed, UnsetKeepsThePriorValueSetIsComparedAndForcesReplacement) {
   auto block = ChosenBlock();
-  const Value prior = Obj({{"id", Value("t-1")},
-                           {"name", Value("n")},
-                           {"cidr", Value("10.2.0.0/16")},
-                           {"node", Value::Map({{"id", Value("a")}})},
-                           {"state", Value("ON")},
-                           {"serial", Value("S-1")}});
+  const Value prior = ChosenPrior(Value());
   struct Case {
     const char* what;
     Value prior;
@@ -150,15 +158,6 @@ TEST(PlanOptionalComputed, UnsetKeepsThePriorValueSetIsComparedAndForcesReplacem
 
 TEST(PlanRecomputed, AChangeOfTheNamedAttributeMakesTheComputedValuesUnknown) {
   auto block = ChosenBlock();
-  const Value node = Value::Map({{"id", Value("a")}});
-  auto priorWith = [&](Value suffix) {
-    return Obj({{"id", Value("t-1")},
-                {"name", Value("n")},
-                {"suffix", std::move(suffix)},
-                {"node", node},
-                {"state", Value("ON")},
-                {"serial", Value("S-1")}});
-  };
   struct Case {
     const char* what;
     Value priorSuffix;
@@ -177,8 +176,8 @@ TEST(PlanRecomputed, AChangeOfTheNamedAttributeMakesTheComputedValuesUnknown) {
   for (const auto& c : cases) {
     ValueMap config{{"name", Value("n")}, {"suffix", c.suffix}};
     for (const auto& [k, v] : c.more) config[k] = v;
-    auto plan = PlanChange(*block, priorWith(c.priorSuffix), Obj(config), kEnv);
-    EXPECT_EQ(plan.planned.Get("node"), c.recomputed ? Value::Unknown() : node) << c.what;
+    auto plan = PlanChange(*block, ChosenPrior(c.priorSuffix), Obj(config), kEnv);
+    EXPECT_EQ(plan.planned.Get("node"), c.recomputed ? Value::Unknown() : kChosenNode) << c.what;
     EXPECT_EQ(plan.planned.Get("state"), c.recomputed ? Value::Unknown() : Value("ON")) << c.what;
     // Not declared to change with the suffix.
     EXPECT_EQ(plan.planned.Get("serial"), Value("S-1")) << c.what;
