@@ -260,6 +260,24 @@ TEST_F(HostTest, AComputedValueMadeAnewByAnUpdateReachesTheState) {
   EXPECT_EQ(again.output.find("changed outside"), std::string::npos) << again.output;
 }
 
+// The read inside the failed update writes "" into `note`, which the
+// configuration leaves null: the state keeps it null, as a refresh would
+// (a "" there would make a force-new attribute plan a replacement), and the
+// next plan proposes only what the update did not do.
+TEST_F(HostTest, AFailedUpdateKeepsWhatItReadAsARefreshWould) {
+  WriteConfig("resource \"toy_thing\" \"g\" {\n  name   = \"g\"\n  region = \"eu\"\n}\n");
+  ASSERT_EQ(Tofu({"apply", "-auto-approve"}).exitCode, 0);
+  WriteConfig(
+      "resource \"toy_thing\" \"g\" {\n  name        = \"h\"\n  region      = \"eu\"\n  fail_update = true\n}\n");
+  auto failed = Tofu({"apply", "-auto-approve"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_OUTPUT_HAS(failed, "toy update failed after it read the thing");
+  EXPECT_OUTPUT_HAS(Tofu({"show", "-json"}), "\"note\":null");
+  auto plan = Tofu({"plan", "-refresh=false"});
+  EXPECT_OUTPUT_HAS(plan, "+ fail_update = true");
+  EXPECT_OUTPUT_HAS(plan, "        name        = \"h\"");  // unchanged: the rename was written
+}
+
 TEST_F(HostTest, ACreateThatFailsAfterSettingItsIdLeavesATaintedObject) {
   WriteConfig(
       "resource \"toy_thing\" \"e\" {\n  name        = \"e\"\n  region      = \"eu\"\n  fail_create = true\n}\n");

@@ -107,7 +107,10 @@ Result CreateThing(Context& ctx, ResourceData& d, const std::any& meta) {
 
 Result UpdateThing(Context& ctx, ResourceData& d, const std::any& meta) {
   if (auto s = Save(StoreOf(meta), d); !s) return s;
-  return ReadThing(ctx, d, meta);
+  if (auto s = ReadThing(ctx, d, meta); !s) return s;
+  // After the read, as an update whose last step fails would.
+  if (d.GetBool("fail_update")) return Fail("toy update failed after it read the thing");
+  return Ok();
 }
 
 Result DeleteThing(Context&, ResourceData& d, const std::any& meta) {
@@ -144,6 +147,7 @@ Resource Thing() {
       // Made anew by every update that changes the flavour.
       {"stamp", String().Computed().RecomputedWhenChanged({"flavour"})},
       {"fail_create", Bool().Optional()},
+      {"fail_update", Bool().Optional()},
       {"wait_seconds", Int().Optional()},
   };
   r.create = CreateThing;
