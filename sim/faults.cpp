@@ -137,9 +137,13 @@ json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
     rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
-  return {{"latency_ms", faults.latencyMs},          {"token_ttl_seconds", faults.tokenTtlSeconds},
-          {"token_max_calls", faults.tokenMaxCalls}, {"fail_tasks", faults.failTasks},
-          {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules}};
+  return {{"latency_ms", faults.latencyMs},
+          {"token_ttl_seconds", faults.tokenTtlSeconds},
+          {"token_max_calls", faults.tokenMaxCalls},
+          {"fail_tasks", faults.failTasks},
+          {"fail_task_types", faults.failTaskTypes},
+          {"request_faults", rules},
+          {"default_sddc_type", faults.defaultSddcType}};
 }
 
 std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
@@ -168,6 +172,9 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
         if (!t.is_string()) return std::unexpected(std::string("\"fail_task_types\" must be a list of strings"));
         next.failTaskTypes.push_back(t.get<std::string>());
       }
+    } else if (key == "default_sddc_type") {
+      if (!value.is_string()) return std::unexpected(std::string("\"default_sddc_type\" must be a string"));
+      next.defaultSddcType = value.get<std::string>();
     } else if (key == "request_faults") {
       if (!value.is_array()) return std::unexpected(std::string("\"request_faults\" must be a list"));
       for (const auto& r : value) {

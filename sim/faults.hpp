@@ -35,6 +35,9 @@ struct Faults {
   int64_t failTasks = 0;        // so many tasks started from now on end FAILED
   std::vector<std::string> failTaskTypes;  // empty: any task type counts
   std::vector<RequestFault> requestFaults;
+  // Not empty: SDDCs created from now on without an `sddc_type` report this
+  // one, as a service that chooses the type itself does.
+  std::string defaultSddcType;
 };
 
 // "[METHOD ]PATH=STATUS[xCOUNT]", e.g. "GET /qel/api/orgs/*=503x2".

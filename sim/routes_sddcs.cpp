@@ -115,6 +115,8 @@ void create_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response
     if (!find_org_or_reply(s, org, req, res)) return;
     if (auto problem = check_account_links(s, org, sddc->account_link_sddc_config); !problem.empty())
       return reply_error(res, req, 400, problem);
+    if (!sddc->sddc_type.is_string() && !ctx.faults.defaultSddcType.empty())
+      sddc->sddc_type = ctx.faults.defaultSddcType;
     if (*validateOnly) {
       // A check only: the task is done at once and nothing is created.
       Task t;

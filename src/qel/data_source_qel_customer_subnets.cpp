@@ -22,7 +22,7 @@ tfplugin::SchemaMap customerSubnetsSchema() {
                      .Validate(v::StringIsNotEmpty())
                      .Description("The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
       {"num_hosts", tfplugin::Int().Optional().Description("The number of hosts .")},
-      {"sddc_id", tfplugin::String().Optional().Description("Sddc ID.")},
+      {"sddc_id", tfplugin::String().Optional().Validate(v::StringIsNotEmpty()).Description("Sddc ID.")},
       {"sddc_type", tfplugin::String().Optional().Description("Sddc Type.")},
       {"force_refresh",
        tfplugin::Bool().Optional().Description(

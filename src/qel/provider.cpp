@@ -37,7 +37,9 @@ tfplugin::Resource resourcePublicIp() {
       {"grixt_reverse_proxy_url", tfplugin::String().Required().Description(
                                       "GRIX API public endpoint url used for public IP resource management")},
       {"ip", tfplugin::String().Computed().Description("Public IP associated with the SDDC")},
-      {"display_name", tfplugin::String().Optional().ForceNew().Description("Display name/notes about this resource")},
+      // Optional and computed: an imported address keeps the name it has.
+      {"display_name",
+       tfplugin::String().Optional().Computed().ForceNew().Description("Display name/notes about this resource")},
   };
   r.create = withConnectorWrapper(resourcePublicIpCreate);
   r.read = withConnectorWrapper(resourcePublicIpRead);

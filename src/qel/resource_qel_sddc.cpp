@@ -58,13 +58,17 @@ tfplugin::SchemaMap sddcSchema() {
            .Validate(v::StringInSlice({"15TB", "20TB", "25TB", "30TB", "35TB"}, false))
            .Description("Storage capacity: 15TB, 20TB, 25TB, 30TB or 35TB; required with R5_METAL hosts, not "
                         "allowed with I3_METAL. Changing it replaces the SDDC.")},
+      // The service chooses what these three are when the configuration
+      // leaves them out: then they keep what the state holds (an import, or
+      // a type the service reports) instead of planning a replacement.
       {"host_instance_type",
        tfplugin::String()
            .Optional()
+           .Computed()
            .ForceNew()
            .Validate(v::StringInSlice({kI3Metal, kR5Metal}, false))
-           .Description("Host instance type, I3_METAL or R5_METAL; the service chooses when unset. Changing it "
-                        "replaces the SDDC.")},
+           .Description("Host instance type, I3_METAL or R5_METAL; the service chooses when unset, and an unset "
+                        "one keeps the type the state holds. Changing a configured one replaces the SDDC.")},
       {"provider_type",
        tfplugin::String()
            .Optional()
@@ -84,14 +88,14 @@ tfplugin::SchemaMap sddcSchema() {
            .ForceNew()
            .Default("qel.local")
            .Description("Single sign-on domain of the SDDC, qel.local unless set. Changing it replaces the SDDC.")},
-      {"vpc_cidr", tfplugin::String().Optional().ForceNew().Description(
-                       "Address range (CIDR) of the SDDC's VPC; the service chooses when unset. Changing it "
-                       "replaces the SDDC.")},
+      {"vpc_cidr", tfplugin::String().Optional().Computed().ForceNew().Description(
+                       "Address range (CIDR) of the SDDC's VPC; the service chooses when unset, and an unset one "
+                       "keeps the range the state holds. Changing a configured one replaces the SDDC.")},
       {"vxlan_subnet", tfplugin::String().Optional().ForceNew().Description(
                            "VXLAN subnet of the creation request. Changing it replaces the SDDC.")},
-      {"sddc_type", tfplugin::String().Optional().ForceNew().Description(
-                        "SDDC type of the creation request; a refresh reads back the type the service reports. "
-                        "Changing it replaces the SDDC.")},
+      {"sddc_type", tfplugin::String().Optional().Computed().ForceNew().Description(
+                        "SDDC type of the creation request; a refresh reads back the type the service reports, "
+                        "and an unset one keeps it. Changing a configured one replaces the SDDC.")},
       {"sddc_template_id", tfplugin::String().Optional().ForceNew().Description(
                                "Id of the template the SDDC is created from. Changing it replaces the SDDC.")},
       {"delay_account_link", tfplugin::Bool().Optional().ForceNew().Default(false).Description(
@@ -139,14 +143,19 @@ tfplugin::Resource resourceSddc() {
   return r;
 }
 
+// Judges known values only: an instance type or a capacity that is not
+// known until apply (another resource's output) is not checked here.
 tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
+  if (!diff.IsKnown("host_instance_type") || !diff.IsKnown("storage_capacity")) return tfplugin::Ok();
   const std::string instanceType = diff.Get("host_instance_type").AsString();
   const bool hasCapacity = !diff.Get("storage_capacity").AsString().empty();
   if (instanceType == kI3Metal && hasCapacity) {
-    return tfplugin::Fail("storage_capacity is not supported for host_instance_type " + quoteValue(instanceType));
+    return tfplugin::FailAt({"storage_capacity"},
+                            "storage_capacity is not supported for host_instance_type " + quoteValue(instanceType));
   }
   if (instanceType == kR5Metal && !hasCapacity) {
-    return tfplugin::Fail("storage_capacity is required for host_instance_type " + quoteValue(instanceType));
+    return tfplugin::FailAt({"storage_capacity"},
+                            "storage_capacity is required for host_instance_type " + quoteValue(instanceType));
   }
   return tfplugin::Ok();
 }

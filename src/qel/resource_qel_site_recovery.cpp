@@ -23,25 +23,38 @@ constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
 
 tfplugin::SchemaMap siteRecoverySchema() {
   return {
-      {"sddc_id", tfplugin::String().Required().ForceNew().Description(kSddcIdDescription)},
+      {"sddc_id",
+       tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(kSddcIdDescription)},
       // Only the length is checked; the character set is left to the service.
       {kSuffixKey, tfplugin::String()
                        .Optional()
                        .Validate(v::StringLenBetween(0, 13))
                        .Description(kWabeExtensionKeySuffixDescription)},
-      {"site_recovery_state",
-       tfplugin::String().Computed().Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
-                                                 "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
-      {"user_id", tfplugin::String().Computed().Description("User id that last updated this record.")},
-      {"user_name", tfplugin::String().Computed().Description("User name that last updated this record.")},
+      {"site_recovery_state", tfplugin::String()
+                                  .Computed()
+                                  .RecomputedWhenChanged({kSuffixKey})
+                                  .Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
+                                               "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
+      {"user_id", tfplugin::String()
+                      .Computed()
+                      .RecomputedWhenChanged({kSuffixKey})
+                      .Description("User id that last updated this record.")},
+      {"user_name", tfplugin::String()
+                        .Computed()
+                        .RecomputedWhenChanged({kSuffixKey})
+                        .Description("User name that last updated this record.")},
+      // A new suffix deactivates site recovery and activates a new one: the
+      // record the attributes below describe is made again by the update.
       {"wabe_node",
        tfplugin::MapOf(tfplugin::Schema::Type::String)
            .Computed()
+           .RecomputedWhenChanged({kSuffixKey})
            .Description("The recovery-manager node: keys id, ip_address, host_name, state, type, vm_moref_id; "
                         "empty when no node matches the suffix.")},
       {"jpq_node",
        tfplugin::MapOf(tfplugin::Schema::Type::String)
            .Computed()
+           .RecomputedWhenChanged({kSuffixKey})
            .Description("The replication node: keys id, ip_address, hostname, state, type, vm_moref_id, each "
                         "always present (empty when the service leaves it out).")},
   };
@@ -105,6 +118,17 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
   return tfplugin::Ok();
 }
 
+// A new suffix on an existing site recovery is applied by switching it off
+// and on again: say so while planning, on the attribute. A new `sddc_id`
+// replaces the resource instead, which the host's plan shows itself.
+tfplugin::Result siteRecoveryCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
+  if (diff.IsNewResource() || !diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
+  return tfplugin::WarningAt({kSuffixKey}, kSuffixChangeWarning,
+                             "The update deactivates site recovery of SDDC " + diff.Get("sddc_id").AsString() +
+                                 ", pauses 15 minutes and activates it with the new suffix; the recovery-manager "
+                                 "and replication nodes are made again, with new ids.");
+}
+
 // A handler of the SDK's form over one of the functions above on `clock`.
 tfplugin::CrudFunc onClock(tfplugin::Result (*handler)(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&,
                                                        const tfplugin::RetryClock&),
@@ -123,6 +147,7 @@ tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
   r.update = onClock(siteRecoveryUpdate, clock);
   r.del = onClock(siteRecoveryDelete, clock);
   r.importPassthrough = true;
+  r.customizeDiff = siteRecoveryCustomizeDiff;
   r.timeouts = tfplugin::ResourceTimeouts{};
   r.timeouts->create = 30min;
   r.timeouts->del = 20min;

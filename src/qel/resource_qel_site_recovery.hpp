@@ -23,6 +23,10 @@ inline constexpr const char* kSddcIdDescription = "SDDC identifier";
 // activating site recovery again. Fixed: nothing shortens it.
 inline constexpr std::chrono::minutes kReactivationPause{15};
 
+// The plan's warning on a changed suffix of an existing site recovery.
+inline constexpr const char* kSuffixChangeWarning =
+    "changing it switches site recovery off for about 15 minutes and activates it again";
+
 // The resource as the provider registers it, waiting on the steady clock.
 tfplugin::Resource resourceSiteRecovery();
 // The same, its waits and the update's pause on `clock` (tests); the clock

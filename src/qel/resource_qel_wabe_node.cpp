@@ -26,7 +26,8 @@ constexpr const char* kSuffixKey = "wabe_node_extension_key_suffix";
 
 tfplugin::SchemaMap wabeNodeSchema() {
   return {
-      {"sddc_id", tfplugin::String().Required().ForceNew().Description(kSddcIdDescription)},
+      {"sddc_id",
+       tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(kSddcIdDescription)},
       // Unlike the site-recovery suffix this one cannot be empty: the read
       // finds the node by it.
       {kSuffixKey, tfplugin::String()

@@ -40,10 +40,14 @@ Result FailAt(std::vector<std::string> attributePath, std::string summary, std::
   return r;
 }
 
-Result Warning(std::string summary, std::string detail) {
+Result Warning(std::string summary, std::string detail) { return WarningAt({}, std::move(summary), std::move(detail)); }
+
+Result WarningAt(std::vector<std::string> attributePath, std::string summary, std::string detail) {
   Result r;
-  r.Add(Diagnostic{
-      .severity = Diagnostic::Severity::Warning, .summary = std::move(summary), .detail = std::move(detail)});
+  r.Add(Diagnostic{.severity = Diagnostic::Severity::Warning,
+                   .summary = std::move(summary),
+                   .detail = std::move(detail),
+                   .attributePath = std::move(attributePath)});
   return r;
 }
 

@@ -63,5 +63,7 @@ Result Fail(std::string summary, std::string detail = {});
 Result FailAt(std::vector<std::string> attributePath, std::string summary, std::string detail = {});
 // Success that carries a warning for the user.
 Result Warning(std::string summary, std::string detail = {});
+// A warning about one attribute.
+Result WarningAt(std::vector<std::string> attributePath, std::string summary, std::string detail = {});
 
 }  // namespace tfplugin

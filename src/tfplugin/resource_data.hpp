@@ -57,13 +57,22 @@ class ResourceData {
   virtual std::chrono::milliseconds Timeout(TimeoutKind kind) const = 0;
 };
 
-// What a diff customiser sees: the planned values.
+// What a diff customiser sees: the planned values. A rule between
+// attributes judges only values that are known: an unknown one (another
+// resource's output, say) is checked at apply, once it is known.
 class ResourceDiff {
  public:
   virtual ~ResourceDiff() = default;
   // Planned value, zero value when null; unknown values read as zero values.
   virtual Value Get(const std::string& key) const = 0;
+  // The planned value when it is known and not null, zero values included;
+  // nullopt when it is null, unknown (wholly or in part) or not an attribute.
+  virtual std::optional<Value> GetOk(const std::string& key) const = 0;
+  // Whether the planned value is wholly known; null is known.
+  virtual bool IsKnown(const std::string& key) const = 0;
   virtual bool HasChange(const std::string& key) const = 0;
+  // Whether the plan creates the object (there is no prior state).
+  virtual bool IsNewResource() const = 0;
 };
 
 }  // namespace tfplugin

@@ -4,12 +4,15 @@
 //   {"region", tfplugin::String().Required().ForceNew()}
 //   {"tags", tfplugin::ListOf(tfplugin::Schema::Type::String).Optional()}
 //   {"block", tfplugin::ListOfBlocks(nested_schema_map).Optional().ForceNew()}
+//   {"vpc_cidr", tfplugin::String().Optional().Computed().ForceNew()}  // the service chooses when unset
+//   {"node", tfplugin::MapOf(tfplugin::Schema::Type::String).Computed().RecomputedWhenChanged({"suffix"})}
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tfplugin/validation.hpp"
 #include "tfplugin/value.hpp"
@@ -25,6 +28,8 @@ struct Schema {
   Type type = Type::String;
   bool required = false;
   bool optional = false;
+  // Optional and computed: left out of the configuration, the attribute
+  // keeps what the state holds (unknown on a create); set, it is compared.
   bool computed = false;
   bool forceNew = false;  // a change replaces the object
   bool sensitive = false;
@@ -37,6 +42,10 @@ struct Schema {
   Type elemType = Type::String;
   // Element of a list of nested blocks; set means the list holds blocks.
   std::shared_ptr<const SchemaMap> elemBlock;
+  // Computed attributes only: names of sibling attributes whose planned
+  // change makes this one unknown in the plan, because the apply that makes
+  // the change also makes a new value of this one.
+  std::vector<std::string> recomputedWhenChanged;
 
   Schema&& Required() && {
     required = true;
@@ -68,6 +77,10 @@ struct Schema {
   }
   Schema&& DefaultFromEnv(std::string var) && {
     defaultEnv = std::move(var);
+    return std::move(*this);
+  }
+  Schema&& RecomputedWhenChanged(std::vector<std::string> attributes) && {
+    recomputedWhenChanged = std::move(attributes);
     return std::move(*this);
   }
   Schema&& Validate(ValidateFunc f) && {

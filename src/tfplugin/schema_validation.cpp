@@ -48,6 +48,15 @@ void Check(const SchemaMap& schema, const std::string& where, Result& out) {
     const std::string at = where + ": attribute " + (name.empty() ? "\"\"" : name);
     if (!IsAttributeName(name)) out.Append(Fail(at + ": names are lower-case letters, digits and underscores"));
     for (const auto& fault : FaultsOf(s)) out.Append(Fail(at + ": " + fault));
+    // A name that is no sibling would never make the value unknown.
+    if (!s.recomputedWhenChanged.empty() && !s.computed) {
+      out.Append(Fail(at + ": only a computed attribute can be recomputed when another changes"));
+    }
+    for (const auto& cause : s.recomputedWhenChanged) {
+      if (cause == name || !schema.contains(cause)) {
+        out.Append(Fail(at + ": recomputed when \"" + cause + "\" changes, which is no other attribute here"));
+      }
+    }
     if (s.elemBlock) Check(*s.elemBlock, at, out);
   }
 }

@@ -41,6 +41,8 @@ class Value {
   bool IsKnown() const { return kind_ != Kind::Unknown; }
   // True when this value and everything inside it is known.
   bool IsWhollyKnown() const;
+  // True for a number held as a 64-bit integer (not as a double).
+  bool HoldsInteger() const { return std::holds_alternative<int64_t>(data_); }
 
   // Typed reads; a value of another kind (or null) reads as the zero value.
   const std::string& AsString() const;

@@ -2,6 +2,8 @@
 validators (through `tofu validate`) and the SDDC's instance-type check on
 storage capacity (through `tofu plan`)."""
 
+import json
+
 import pytest
 
 import harness
@@ -109,3 +111,75 @@ def test_plan_checks_instance_type_against_storage(configured, overrides, messag
     else:
         assert result.returncode != 0, str(result)
         assert message in result.output, str(result)
+
+
+def sddc(**overrides):
+    return config("resource", "qel_sddc", **overrides)
+
+
+def with_timeouts(block, **timeouts):
+    lines = "".join(f"    {k} = {harness.hcl_string(v)}\n" for k, v in timeouts.items())
+    return block[:-2] + "  timeouts {\n" + lines + "  }\n}\n"
+
+
+HOSTS_FROM_A_VARIABLE = 'variable "hosts" {\n  default = 2.5\n}\n'
+RANGE = " to be a whole number from -9223372036854775808 to 9223372036854775807, got "
+
+# What the user sees for each mistake: the error's summary and detail, the
+# configuration line it points at (its attribute, or the block's header),
+# and the step that refuses it. A value known at validate is refused there;
+# one known only at plan (a variable) is refused by the plan.
+REFUSED = [
+    ("num_host_not_whole", "validate", sddc(num_host=2.5),
+     "expected num_host to be a whole number, got 2.5", "", "num_host = 2.5"),
+    ("num_host_explicit_null", "validate", sddc().replace("num_host = 1", "num_host = null"),
+     "Missing required argument", 'The argument "num_host" is required and cannot be null.', "num_host = null"),
+    ("num_host_1e30", "validate", sddc().replace("num_host = 1", "num_host = 1e30"),
+     "expected num_host" + RANGE + "1e+30", "", "num_host = 1e30"),
+    ("num_host_beyond_64_bits", "validate", sddc(num_host=2**63),
+     "expected num_host" + RANGE + "9223372036854775808", "", f"num_host = {2**63}"),
+    ("num_host_not_whole_from_a_variable", "plan",
+     HOSTS_FROM_A_VARIABLE + sddc().replace("num_host = 1", "num_host = var.hosts"),
+     "expected num_host to be a whole number, got 2.5", "", "num_host = var.hosts"),
+    ("timeout_zero", "validate", with_timeouts(sddc(), create="0s"),
+     "expected timeouts.create to be a duration of at least 1ms, got 0s", "", 'create = "0s"'),
+    ("timeout_negative", "validate", with_timeouts(sddc(), delete="-5m"),
+     "expected timeouts.delete to be a duration of at least 1ms, got -5m", "", 'delete = "-5m"'),
+    ("site_recovery_sddc_id_empty", "validate", config("resource", "qel_site_recovery", sddc_id=""),
+     "sddc_id must not be empty", "", 'sddc_id = ""'),
+    ("wabe_node_sddc_id_empty", "validate", config("resource", "qel_wabe_node", sddc_id=""),
+     "sddc_id must not be empty", "", 'sddc_id = ""'),
+    ("subnets_sddc_id_empty", "validate", config("data", "qel_customer_subnets", sddc_id=""),
+     "sddc_id must not be empty", "", 'sddc_id = ""'),
+    # The rule between two attributes points at the capacity where it is
+    # written, and at the block where it is missing.
+    ("i3_with_capacity_at_the_attribute", "plan", sddc(host_instance_type="I3_METAL", storage_capacity="15TB"),
+     'storage_capacity is not supported for host_instance_type "I3_METAL"', "", 'storage_capacity = "15TB"'),
+    ("r5_without_capacity_at_the_block", "plan", sddc(host_instance_type="R5_METAL"),
+     'storage_capacity is required for host_instance_type "R5_METAL"', "", 'resource "qel_sddc" "x" {'),
+]
+
+
+def errors_of(workspace, step):
+    """The error diagnostics of `tofu validate` or `tofu plan`, as JSON."""
+    if step == "validate":
+        result = workspace.run("validate", "-json", "-no-color")
+        found = json.loads(result.stdout)["diagnostics"]
+    else:
+        result = workspace.run("plan", "-json", "-input=false", "-no-color")
+        found = [json.loads(line)["diagnostic"] for line in result.stdout.splitlines()
+                 if line.startswith("{") and json.loads(line).get("type") == "diagnostic"]
+    return result, [d for d in found if d["severity"] == "error"]
+
+
+@pytest.mark.parametrize("step,block,summary,detail,line", [c[1:] for c in REFUSED], ids=[c[0] for c in REFUSED])
+def test_refused_at_its_step_with_its_attribute(configured, step, block, summary, detail, line):
+    workspace, provider = configured
+    workspace.write_config(provider, block)
+    if step == "plan":
+        validated, early = errors_of(workspace, "validate")
+        assert validated.returncode == 0 and early == [], str(validated)
+    result, errors = errors_of(workspace, step)
+    assert result.returncode != 0, str(result)
+    assert [(e["summary"], e["detail"]) for e in errors] == [(summary, detail)], str(result)
+    assert errors[0]["snippet"]["code"].strip() == line, errors[0]

@@ -214,6 +214,9 @@ def test_import_by_id(workspace, sim, proxy_url, tmp_path, tofu, plugin_binary):
     assert result.returncode == 0, str(result)
     assert state_of(other)["x"] == original
     assert_no_changes(other)
+    # A configuration without the name keeps the one the address has.
+    other.write_config(sim.provider_block(), address_block("x", proxy_url))
+    assert_no_changes(other)
 
 
 def test_address_released_outside_the_host_is_created_again(workspace, sim, proxy_url):

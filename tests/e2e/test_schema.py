@@ -31,6 +31,9 @@ IMPLICIT_ID = {"id": attr(S, "computed")}
 # An optional attribute with a fixed default reaches the host as optional and
 # computed: the plan carries the default where the configuration has none.
 DEFAULTED = "optional+computed"
+# Optional and computed: left out of the configuration, the value the
+# service chose (or an import read) is kept.
+SERVICE_CHOSEN = "optional+computed"
 
 PROVIDER = {
     "attributes": {
@@ -51,13 +54,13 @@ RESOURCES = {
             "num_host": attr(N, "required", DOCUMENTED),
             "region": attr(S, "required", DOCUMENTED),
             "storage_capacity": attr(S, "optional", DOCUMENTED),
-            "host_instance_type": attr(S, "optional", DOCUMENTED),
+            "host_instance_type": attr(S, SERVICE_CHOSEN, DOCUMENTED),
             "provider_type": attr(S, DEFAULTED, DOCUMENTED),
             "deployment_type": attr(S, DEFAULTED, DOCUMENTED),
             "sso_domain": attr(S, DEFAULTED, DOCUMENTED),
-            "vpc_cidr": attr(S, "optional", DOCUMENTED),
+            "vpc_cidr": attr(S, SERVICE_CHOSEN, DOCUMENTED),
             "vxlan_subnet": attr(S, "optional", DOCUMENTED),
-            "sddc_type": attr(S, "optional", DOCUMENTED),
+            "sddc_type": attr(S, SERVICE_CHOSEN, DOCUMENTED),
             "sddc_template_id": attr(S, "optional", DOCUMENTED),
             "delay_account_link": attr(B, DEFAULTED, DOCUMENTED),
             "skip_creating_vxlan": attr(B, DEFAULTED, DOCUMENTED),
@@ -111,7 +114,7 @@ RESOURCES = {
             "grixt_reverse_proxy_url": attr(
                 S, "required", "GRIX API public endpoint url used for public IP resource management"),
             "ip": attr(S, "computed", "Public IP associated with the SDDC"),
-            "display_name": attr(S, "optional", "Display name/notes about this resource"),
+            "display_name": attr(S, SERVICE_CHOSEN, "Display name/notes about this resource"),
         },
         "blocks": {},
     },

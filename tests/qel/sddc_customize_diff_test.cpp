@@ -29,6 +29,8 @@ TEST_P(SddcCustomizeDiffTest, ChecksStorageAgainstInstanceType) {
   } else {
     ASSERT_FALSE(status);
     EXPECT_EQ(status.Message(), c.expectedError);
+    // Shown at the attribute, not at the resource block.
+    EXPECT_EQ(status.diagnostics().front().attributePath, std::vector<std::string>{"storage_capacity"});
   }
 }
 
@@ -46,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DiffCase{"no_type_no_capacity", tfplugin::Value(), tfplugin::Value(), nullptr},
         // An instance type not known until apply puts no constraint on the plan.
                       DiffCase{"unknown_type_with_capacity", tfplugin::Value::Unknown(), "15TB", nullptr},
+        // A capacity not known until apply is judged at apply, not here.
+                      DiffCase{"r5_with_unknown_capacity", "R5_METAL", tfplugin::Value::Unknown(), nullptr},
+                      DiffCase{"i3_with_unknown_capacity", "I3_METAL", tfplugin::Value::Unknown(), nullptr},
         // Case matters: only the exact names carry a rule.
                       DiffCase{"lower_case_type", "i3_metal", "15TB", nullptr}),
     [](const auto& instance) { return std::string(instance.param.name); });

@@ -510,5 +510,44 @@ TEST(WabeNodeTest, DeleteRemovesTheResourceIdAsTheNode) {
   EXPECT_EQ(service.Routes(), (std::vector<std::string>{"DELETE " + kWabeNodes + "/w-2", "GET " + kTasks + "t-rm"}));
 }
 
+// The plan warns, at the suffix, only where an update will switch site
+// recovery off and on again: not on a create, not on a replacement.
+TEST(SiteRecoveryPlanTest, WarnsAtTheSuffixWhenAnUpdateChangesIt) {
+  const tfplugin::Resource resource = resourceSiteRecovery();
+  const tfplugin::ValueMap prior{{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr1"}};
+  struct Case {
+    const char* what;
+    tfplugin::ValueMap prior;
+    tfplugin::ValueMap planned;
+    bool warns;
+  } cases[] = {
+      {"suffix changed", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr2"}}, true},
+      {"suffix removed", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", tfplugin::Value()}}, true},
+      {"suffix not yet known",
+       prior,
+       {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", tfplugin::Value::Unknown()}},
+       true},
+      {"suffix unchanged", prior, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr1"}}, false},
+      {"create", {}, {{"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "dr1"}}, false},
+      {"replaced for another SDDC", prior, {{"sddc_id", "sddc-2"}, {"wabe_extension_key_suffix", "dr2"}}, false},
+  };
+  for (const auto& c : cases) {
+    const auto diff = tfplugin::test::NewResourceDiff(resource, c.prior, c.planned);
+    tfplugin::Context ctx;
+    const tfplugin::Result r = resource.customizeDiff(ctx, *diff, {});
+    EXPECT_TRUE(r) << c.what;
+    if (!c.warns) {
+      EXPECT_TRUE(r.diagnostics().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(r.diagnostics().size(), 1u) << c.what;
+    const auto& d = r.diagnostics().front();
+    EXPECT_EQ(d.severity, tfplugin::Diagnostic::Severity::Warning) << c.what;
+    EXPECT_EQ(d.summary, "changing it switches site recovery off for about 15 minutes and activates it again")
+        << c.what;
+    EXPECT_EQ(d.attributePath, std::vector<std::string>{"wabe_extension_key_suffix"}) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qel

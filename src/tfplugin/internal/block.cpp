@@ -44,10 +44,13 @@ Attribute IdAttribute(const SchemaMap& schema, BlockRole role) {
   return a;
 }
 
+// A timeout under a millisecond (zero, negative) would end every wait
+// before its first poll.
 ValidateFunc DurationValidator() {
-  return [](const Value& value, const std::string&) -> std::vector<std::string> {
+  return [](const Value& value, const std::string& key) -> std::vector<std::string> {
     auto parsed = ParseGoDuration(value.AsString());
     if (!parsed) return {parsed.error()};
+    if (parsed->count() <= 0) return {"expected " + key + " to be a duration of at least 1ms, got " + value.AsString()};
     return {};
   };
 }

@@ -1,8 +1,63 @@
 #include "tfplugin/internal/config_validation.hpp"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
 namespace tfplugin::internal {
 
 namespace {
+
+// The shortest text that reads back as the same number (2.5, 1e+30).
+std::string NumberText(double d) {
+  std::array<char, 64> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), d);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string("a number");
+}
+
+// Why a number does not fit an integer attribute: the host's numbers are
+// arbitrary decimals, the attribute holds a signed 64-bit whole number.
+// Numbers beyond that range arrive as doubles.
+std::optional<std::string> IntegerProblem(const Value& v, const std::string& key) {
+  if (v.kind() != Value::Kind::Number || v.HoldsInteger()) return std::nullopt;
+  const double d = v.AsDouble();
+  if (std::isfinite(d) && std::trunc(d) != d) return "expected " + key + " to be a whole number, got " + NumberText(d);
+  // 2^63 is the first whole double beyond the range, -2^63 the last inside.
+  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return std::nullopt;
+  return "expected " + key + " to be a whole number from -9223372036854775808 to 9223372036854775807, got " +
+         NumberText(d);
+}
+
+// The integer problems of a value of the attribute: the value itself, or
+// the elements of a list or map of integers.
+std::vector<std::string> IntegerProblems(const Attribute& attr, const Value& value, const std::string& key) {
+  std::vector<std::string> out;
+  if (attr.decl.type == Schema::Type::Int) {
+    if (auto p = IntegerProblem(value, key)) out.push_back(std::move(*p));
+  } else if (attr.decl.elemType == Schema::Type::Int && !attr.decl.elemBlock) {
+    if (attr.decl.type == Schema::Type::List) {
+      const auto& items = value.AsList();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (auto p = IntegerProblem(items[i], key + "." + std::to_string(i))) out.push_back(std::move(*p));
+      }
+    } else if (attr.decl.type == Schema::Type::Map) {
+      for (const auto& [k, item] : value.AsMap()) {
+        if (auto p = IntegerProblem(item, key + "." + k)) out.push_back(std::move(*p));
+      }
+    }
+  }
+  return out;
+}
+
+Diagnostic NullRequired(const Path& path) {
+  return Diagnostic{
+      .severity = Diagnostic::Severity::Error,
+      .summary = "Missing required argument",
+      .detail = "The argument \"" + (path.empty() ? std::string() : path.back()) + "\" is required and cannot be null.",
+      .attributePath = path,
+  };
+}
 
 std::string KeyOf(const Path& path) {
   std::string key;
@@ -31,9 +86,13 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
     return;
   }
   if (value.IsNull()) {
-    // The host checks required attributes itself, except those it was told
-    // are optional because the SDK supplies their default.
-    if (!attr.HasDefault()) return;
+    // The host checks that a required attribute is present, but lets an
+    // explicit null through; those it was told are optional because the
+    // SDK supplies their default are the SDK's to check in full.
+    if (!attr.HasDefault()) {
+      if (attr.decl.required) diags.push_back(NullRequired(path));
+      return;
+    }
     auto fallback = DefaultFor(attr, env);
     if (!fallback) {
       diags.push_back(Diagnostic{.summary = fallback.error(), .attributePath = path});
@@ -42,7 +101,11 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
     }
     return;
   }
-  if (!attr.decl.validate || !value.IsWhollyKnown()) return;
+  // A number that does not fit is reported alone: the validators would
+  // judge a truncated value.
+  auto problems = IntegerProblems(attr, value, KeyOf(path));
+  for (auto& message : problems) diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = path});
+  if (!problems.empty() || !attr.decl.validate || !value.IsWhollyKnown()) return;
   for (auto& message : attr.decl.validate(value, KeyOf(path))) {
     diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = path});
   }

@@ -1,5 +1,7 @@
 #include "tfplugin/internal/planner.hpp"
 
+#include "tfplugin/internal/value_shape.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -17,7 +19,27 @@ struct Planner {
       out.emplace(attr.name,
                   PlanAttribute(attr, prior.Get(attr.name), config.Get(attr.name), fresh, Append(path, attr.name)));
     }
+    if (!fresh) MarkRecomputed(block, prior, config, out);
     return Value::Object(std::move(out));
+  }
+
+  // A computed value kept from the prior state, whose attribute is declared
+  // to change with one that the plan changes, is not known until the apply.
+  static void MarkRecomputed(const Block& block, const Value& prior, const Value& config, ValueMap& planned) {
+    for (const auto& attr : block.attributes) {
+      if (!attr.decl.computed || attr.decl.recomputedWhenChanged.empty()) continue;
+      if (!config.Get(attr.name).IsNull()) continue;  // configured: the user's value
+      for (const auto& trigger : attr.decl.recomputedWhenChanged) {
+        const Attribute* cause = block.Find(trigger);
+        if (!cause) continue;
+        const Value& after = planned.at(trigger);
+        // Changed as a handler's HasChange sees it: null and "" are alike.
+        if (!after.IsWhollyKnown() || !(ZeroFilled(*cause, after) == ZeroFilled(*cause, prior.Get(trigger)))) {
+          planned[attr.name] = Value::Unknown();
+          break;
+        }
+      }
+    }
   }
 
   Value PlanAttribute(const Attribute& attr, const Value& prior, const Value& config, bool fresh, const Path& path) {

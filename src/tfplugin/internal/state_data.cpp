@@ -78,11 +78,11 @@ Value StateData::Lookup(const Value& object, const std::string& key) const {
 
 Value StateData::Get(const std::string& key) const { return Lookup(Current(), key); }
 
-std::optional<Value> StateData::GetOk(const std::string& key) const {
+std::optional<Value> StateData::Raw(const std::string& key) const {
   auto steps = Split(key);
   const Attribute* attr = block_->Find(steps.front());
   if (!attr) return std::nullopt;
-  // Walk the raw values, so that a null or unknown step tells "unset".
+  // The raw values, not zero-filled: a null or unknown step stays one.
   Value v = current_.at(attr->name);
   for (size_t i = 1; i < steps.size() && !v.IsNull() && v.IsKnown(); ++i) {
     Value next;
@@ -95,8 +95,18 @@ std::optional<Value> StateData::GetOk(const std::string& key) const {
     }
     v = std::move(next);
   }
-  if (v.IsNull() || !v.IsKnown()) return std::nullopt;
+  return v;
+}
+
+std::optional<Value> StateData::GetOk(const std::string& key) const {
+  auto raw = Raw(key);
+  if (!raw || raw->IsNull() || !raw->IsWhollyKnown()) return std::nullopt;
   return Lookup(Current(), key);
+}
+
+bool StateData::IsKnown(const std::string& key) const {
+  auto raw = Raw(key);
+  return raw && raw->IsWhollyKnown();
 }
 
 Result StateData::Set(const std::string& key, Value value) {

@@ -30,6 +30,8 @@ class StateData final : public ResourceData {
 
   // The current values as an object of the block.
   Value Current() const { return Value::Object(current_); }
+  // Whether the value at the key is wholly known (null is known).
+  bool IsKnown(const std::string& key) const;
   // Whether the handler wrote the attribute (Set, or SetId for the id).
   bool Written(const std::string& attribute) const { return written_.contains(attribute); }
 
@@ -37,6 +39,9 @@ class StateData final : public ResourceData {
   // The attribute value at a dotted key ("rule.0.port"), zero-filled;
   // null when the key names nothing.
   Value Lookup(const Value& object, const std::string& key) const;
+  // The value at a dotted key as it stands, null and unknown parts kept;
+  // nullopt when the key names nothing.
+  std::optional<Value> Raw(const std::string& key) const;
 
   std::shared_ptr<const Block> block_;
   std::optional<ResourceTimeouts> timeouts_;
@@ -49,11 +54,15 @@ class StateData final : public ResourceData {
 class PlannedDiff final : public ResourceDiff {
  public:
   PlannedDiff(std::shared_ptr<const Block> block, Value prior, Value planned)
-      : data_(std::move(block), std::nullopt, std::move(prior), std::move(planned)) {}
+      : isNew_(prior.IsNull()), data_(std::move(block), std::nullopt, std::move(prior), std::move(planned)) {}
   Value Get(const std::string& key) const override { return data_.Get(key); }
+  std::optional<Value> GetOk(const std::string& key) const override { return data_.GetOk(key); }
+  bool IsKnown(const std::string& key) const override { return data_.IsKnown(key); }
   bool HasChange(const std::string& key) const override { return data_.HasChange(key); }
+  bool IsNewResource() const override { return isNew_; }
 
  private:
+  bool isNew_;
   StateData data_;
 };
 

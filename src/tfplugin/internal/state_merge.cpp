@@ -68,11 +68,14 @@ Value WithFixedDefaults(const Block& block, const Value& state) {
 
 Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& planned, const Value& written,
                          const std::function<bool(const std::string&)>& wasWritten) {
+  // What the handler wrote counts as a read would: an empty value written
+  // into an attribute the prior state held null stays null.
+  const Value read = WithFixedDefaults(block, NormalizeRead(block, prior, written));
   ValueMap out;
   for (const auto& attr : block.attributes) {
     Value v;
     if (attr.name == kIdAttribute || wasWritten(attr.name)) {
-      v = UnknownsAsNull(written.Get(attr.name));
+      v = read.Get(attr.name);
     } else if (attr.name == kTimeoutsBlock) {
       v = UnknownsAsNull(planned.Get(attr.name));
     } else {

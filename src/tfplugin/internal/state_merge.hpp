@@ -25,9 +25,9 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
 // the read wrote always wins.
 Value WithFixedDefaults(const Block& block, const Value& state);
 
-// After a failed update: the attributes the handler wrote as written, the
-// id as it stands, the timeouts as planned, every other attribute as it was
-// before the update.
+// After a failed update: the attributes the handler wrote as a read would
+// leave them (NormalizeRead, WithFixedDefaults), the id as it stands, the timeouts as planned, every other attribute as
+// it was before the update.
 Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& planned, const Value& written,
                          const std::function<bool(const std::string&)>& wasWritten);
 

@@ -235,6 +235,49 @@ TEST_F(HostTest, ADiffCustomiserErrorFailsThePlan) {
   EXPECT_OUTPUT_HAS(plan, "Error: a large thing needs size 2 or more");
 }
 
+// A computed attribute declared to change with another is unknown in the
+// plan that changes that one, so the state takes what the update wrote
+// instead of keeping the old value until the next refresh.
+TEST_F(HostTest, AComputedValueMadeAnewByAnUpdateReachesTheState) {
+  const std::string config =
+      "resource \"toy_thing\" \"f\" {\n  name    = \"f\"\n  region  = \"eu\"\n  size    = 2\n  flavour = \"%s\"\n}\n"
+      "output \"stamp\" { value = toy_thing.f.stamp }\n";
+  auto with = [&](const std::string& flavour) {
+    std::string text = config;
+    text.replace(text.find("%s"), 2, flavour);
+    return text;
+  };
+  WriteConfig(with("small"));
+  ASSERT_EQ(Tofu({"apply", "-auto-approve"}).exitCode, 0);
+  WriteConfig(with("large"));
+  auto plan = Tofu({"plan"});
+  EXPECT_OUTPUT_HAS(plan, "~ stamp   = \"stamp-small\" -> (known after apply)");
+  auto update = Tofu({"apply", "-auto-approve"});
+  ASSERT_EQ(update.exitCode, 0) << update.output;
+  EXPECT_OUTPUT_HAS(update, "stamp = \"stamp-large\"");
+  auto again = Tofu({"plan", "-detailed-exitcode"});
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(again.output.find("changed outside"), std::string::npos) << again.output;
+}
+
+// The read inside the failed update writes "" into `note`, which the
+// configuration leaves null: the state keeps it null, as a refresh would
+// (a "" there would make a force-new attribute plan a replacement), and the
+// next plan proposes only what the update did not do.
+TEST_F(HostTest, AFailedUpdateKeepsWhatItReadAsARefreshWould) {
+  WriteConfig("resource \"toy_thing\" \"g\" {\n  name   = \"g\"\n  region = \"eu\"\n}\n");
+  ASSERT_EQ(Tofu({"apply", "-auto-approve"}).exitCode, 0);
+  WriteConfig(
+      "resource \"toy_thing\" \"g\" {\n  name        = \"h\"\n  region      = \"eu\"\n  fail_update = true\n}\n");
+  auto failed = Tofu({"apply", "-auto-approve"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_OUTPUT_HAS(failed, "toy update failed after it read the thing");
+  EXPECT_OUTPUT_HAS(Tofu({"show", "-json"}), "\"note\":null");
+  auto plan = Tofu({"plan", "-refresh=false"});
+  EXPECT_OUTPUT_HAS(plan, "+ fail_update = true");
+  EXPECT_OUTPUT_HAS(plan, "        name        = \"h\"");  // unchanged: the rename was written
+}
+
 TEST_F(HostTest, ACreateThatFailsAfterSettingItsIdLeavesATaintedObject) {
   WriteConfig(
       "resource \"toy_thing\" \"e\" {\n  name        = \"e\"\n  region      = \"eu\"\n  fail_create = true\n}\n");

@@ -44,10 +44,15 @@ Value RulesFromJson(const json& rules) {
 
 Result Save(const Store& store, ResourceData& d) {
   json thing = {
-      {"name", d.GetString("name")},          {"size", d.GetInt("size")},
-      {"region", d.GetString("region")},      {"flavour", d.GetString("flavour")},
-      {"tags", d.Get("tags").AsStringList()}, {"labels", d.Get("labels").AsStringMap()},
-      {"rule", RulesToJson(d.Get("rule"))},   {"serial", "S-" + d.Id()},
+      {"name", d.GetString("name")},
+      {"size", d.GetInt("size")},
+      {"region", d.GetString("region")},
+      {"flavour", d.GetString("flavour")},
+      {"tags", d.Get("tags").AsStringList()},
+      {"labels", d.Get("labels").AsStringMap()},
+      {"rule", RulesToJson(d.Get("rule"))},
+      {"serial", "S-" + d.Id()},
+      {"stamp", "stamp-" + d.GetString("flavour")},
   };
   std::ofstream out(ThingFile(store, d.Id()));
   out << thing.dump();
@@ -63,7 +68,7 @@ Result ReadThing(Context&, ResourceData& d, const std::any& meta) {
   }
   json thing = json::parse(in, nullptr, false);
   if (thing.is_discarded()) return Fail("thing " + d.Id() + " is corrupt");
-  for (const char* key : {"name", "region", "serial"}) {
+  for (const char* key : {"name", "region", "serial", "stamp"}) {
     if (auto s = d.Set(key, Value(thing.value(key, std::string()))); !s) return s;
   }
   if (auto s = d.Set("size", Value(thing.value("size", int64_t{0}))); !s) return s;
@@ -102,7 +107,10 @@ Result CreateThing(Context& ctx, ResourceData& d, const std::any& meta) {
 
 Result UpdateThing(Context& ctx, ResourceData& d, const std::any& meta) {
   if (auto s = Save(StoreOf(meta), d); !s) return s;
-  return ReadThing(ctx, d, meta);
+  if (auto s = ReadThing(ctx, d, meta); !s) return s;
+  // After the read, as an update whose last step fails would.
+  if (d.GetBool("fail_update")) return Fail("toy update failed after it read the thing");
+  return Ok();
 }
 
 Result DeleteThing(Context&, ResourceData& d, const std::any& meta) {
@@ -136,7 +144,10 @@ Resource Thing() {
       {"secret", String().Optional().Sensitive().DefaultFromEnv("TOY_SECRET")},
       {"note", String().Optional()},
       {"serial", String().Computed()},
+      // Made anew by every update that changes the flavour.
+      {"stamp", String().Computed().RecomputedWhenChanged({"flavour"})},
       {"fail_create", Bool().Optional()},
+      {"fail_update", Bool().Optional()},
       {"wait_seconds", Int().Optional()},
   };
   r.create = CreateThing;

@@ -104,6 +104,88 @@ TEST(PlanUpdate, AnUnsetNonComputedAttributeIsPlannedNullWhateverThePriorHeld) {
   EXPECT_TRUE(plan.planned.Get("tags").IsNull());
 }
 
+// An attribute the service chooses when the configuration leaves it out,
+// and computed values that a change of another attribute makes anew.
+std::shared_ptr<const Block> ChosenBlock() {
+  return BuildBlock({{"name", String().Required()},
+                     {"suffix", String().Optional()},
+                     {"cidr", String().Optional().Computed().ForceNew()},
+                     {"node", MapOf(Schema::Type::String).Computed().RecomputedWhenChanged({"suffix"})},
+                     {"state", String().Computed().RecomputedWhenChanged({"suffix", "no_such_attribute"})},
+                     {"serial", String().Computed()}},
+                    BlockRole::Resource);
+}
+
+const Value kChosenNode = Value::Map({{"id", Value("a")}});
+
+// An object of ChosenBlock that exists, with the given suffix.
+Value ChosenPrior(Value suffix) {
+  return Obj({{"id", Value("t-1")},
+              {"name", Value("n")},
+              {"suffix", std::move(suffix)},
+              {"cidr", Value("10.2.0.0/16")},
+              {"node", kChosenNode},
+              {"state", Value("ON")},
+              {"serial", Value("S-1")}});
+}
+
+TEST(PlanOptionalComputed, UnsetKeepsThePriorValueSetIsComparedAndForcesReplacement) {
+  auto block = ChosenBlock();
+  const Value prior = ChosenPrior(Value());
+  struct Case {
+    const char* what;
+    Value prior;
+    Value cidr;  // configured
+    Value planned;
+    bool replace;
+  } cases[] = {
+      {"create, unset", Value::Null(), Value(), Value::Unknown(), false},
+      {"create, set", Value::Null(), Value("10.9.0.0/16"), Value("10.9.0.0/16"), false},
+      {"unset keeps the prior value", prior, Value(), Value("10.2.0.0/16"), false},
+      {"set to the prior value", prior, Value("10.2.0.0/16"), Value("10.2.0.0/16"), false},
+      {"set to another value", prior, Value("10.9.0.0/16"), Value("10.9.0.0/16"), true},
+      {"set to a value not yet known", prior, Value::Unknown(), Value::Unknown(), true},
+  };
+  for (const auto& c : cases) {
+    auto plan = PlanChange(*block, c.prior, Obj({{"name", Value("n")}, {"cidr", c.cidr}}), kEnv);
+    EXPECT_EQ(plan.planned.Get("cidr"), c.planned) << c.what;
+    EXPECT_EQ(!plan.requiresReplace.empty(), c.replace) << c.what;
+    EXPECT_EQ(plan.planned.Get("serial"),
+              c.replace ? Value::Unknown() : (c.prior.IsNull() ? Value::Unknown() : Value("S-1")))
+        << c.what;
+  }
+}
+
+TEST(PlanRecomputed, AChangeOfTheNamedAttributeMakesTheComputedValuesUnknown) {
+  auto block = ChosenBlock();
+  struct Case {
+    const char* what;
+    Value priorSuffix;
+    Value suffix;  // configured
+    ValueMap more;
+    bool recomputed;
+  } cases[] = {
+      {"unchanged", Value("dr1"), Value("dr1"), {}, false},
+      {"another attribute changed", Value("dr1"), Value("dr1"), {{"name", Value("m")}}, false},
+      {"changed", Value("dr1"), Value("dr2"), {}, true},
+      {"removed", Value("dr1"), Value(), {}, true},
+      {"not yet known", Value("dr1"), Value::Unknown(), {}, true},
+      // A handler's HasChange sees no change here, so nothing is made anew.
+      {"null to empty", Value(), Value(""), {}, false},
+  };
+  for (const auto& c : cases) {
+    ValueMap config{{"name", Value("n")}, {"suffix", c.suffix}};
+    for (const auto& [k, v] : c.more) config[k] = v;
+    auto plan = PlanChange(*block, ChosenPrior(c.priorSuffix), Obj(config), kEnv);
+    EXPECT_EQ(plan.planned.Get("node"), c.recomputed ? Value::Unknown() : kChosenNode) << c.what;
+    EXPECT_EQ(plan.planned.Get("state"), c.recomputed ? Value::Unknown() : Value("ON")) << c.what;
+    // Not declared to change with the suffix.
+    EXPECT_EQ(plan.planned.Get("serial"), Value("S-1")) << c.what;
+    EXPECT_EQ(plan.planned.Get("id"), Value("t-1")) << c.what;
+    EXPECT_TRUE(plan.requiresReplace.empty()) << c.what;
+  }
+}
+
 TEST(PlanDestroy, AnAbsentConfigurationPlansNull) {
   auto plan = PlanChange(*fixtures::ThingBlock(), ExistingThing(), Value::Null(), kEnv);
   EXPECT_TRUE(plan.planned.IsNull());

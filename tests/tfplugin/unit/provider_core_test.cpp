@@ -116,6 +116,14 @@ Value Existing() {
                       {"serial", Value("S-1")}});
 }
 
+Value With(const Value& object, const std::string& key, Value v) {
+  ValueMap m = object.AsMap();
+  m[key] = std::move(v);
+  return Value::Object(std::move(m));
+}
+
+Value WithSerial(const Value& object, const char* serial) { return With(object, "serial", Value(serial)); }
+
 TEST(Apply, UpdateAndDeleteOutcomes) {
   struct Case {
     const char* what;
@@ -143,6 +151,22 @@ TEST(Apply, UpdateAndDeleteOutcomes) {
          return Fail("rename rejected");
        },
        true, resizedOnly},
+      // What the handler wrote counts as a read would: an empty value into
+      // an attribute the prior state held null stays null; a value is kept.
+      {"update fails after writing empty and non-empty values into null attributes", false,
+       [](Context&, ResourceData& d, const std::any&) {
+         if (auto r = d.SetAll({{"note", Value("")}, {"tags", Value::List({})}, {"serial", Value("S-2")}}); !r) {
+           return r;
+         }
+         return Fail("rename rejected");
+       },
+       true, WithSerial(prior, "S-2")},
+      {"update fails after writing a non-empty value into a null attribute", false,
+       [](Context&, ResourceData& d, const std::any&) {
+         if (auto r = d.Set("note", Value("hi")); !r) return r;
+         return Fail("rename rejected");
+       },
+       true, With(prior, "note", Value("hi"))},
       {"update finds the object gone", false,
        [](Context&, ResourceData& d, const std::any&) {
          d.SetId("");
@@ -309,6 +333,47 @@ TEST(Plan, TheDiffCustomiserSeesPlannedValuesAndItsErrorFailsThePlan) {
   auto unchanged = h.core->PlanResourceChange(h.Thing(), Existing(), Value::Object(config));
   EXPECT_TRUE(unchanged.diags.empty());
   EXPECT_EQ(calls, 1);
+}
+
+// What a customiser can tell apart: known from unknown and null, a create
+// from an update; its warnings and errors keep their attribute paths.
+TEST(Plan, TheDiffCustomiserTellsUnknownFromKnownAndItsDiagnosticsKeepTheirPaths) {
+  struct Seen {
+    bool nameKnown = false, noteKnown = false, isNew = false;
+    std::optional<Value> name, note;
+  } seen;
+  Harness h([&](Harness& setup) {
+    setup.thing.customizeDiff = [&](Context&, const ResourceDiff& diff, const std::any&) -> Result {
+      seen = Seen{.nameKnown = diff.IsKnown("name"),
+                  .noteKnown = diff.IsKnown("note"),
+                  .isNew = diff.IsNewResource(),
+                  .name = diff.GetOk("name"),
+                  .note = diff.GetOk("note")};
+      Result r = WarningAt({"note"}, "note changes");
+      r.Append(FailAt({"rule", "0", "port"}, "bad port"));
+      return r;
+    };
+  });
+  auto created = h.core->PlanResourceChange(h.Thing(), Value::Null(),
+                                            ThingConfig({{"name", Value::Unknown()}, {"region", Value("eu")}}));
+  EXPECT_FALSE(seen.nameKnown);
+  EXPECT_FALSE(seen.name.has_value());
+  EXPECT_TRUE(seen.noteKnown);  // null is known
+  EXPECT_FALSE(seen.note.has_value());
+  EXPECT_TRUE(seen.isNew);
+  ASSERT_EQ(created.diags.size(), 2u);
+  EXPECT_EQ(created.diags[0].severity, Diagnostic::Severity::Warning);
+  EXPECT_EQ(created.diags[0].attributePath, Path{"note"});
+  EXPECT_EQ(created.diags[1].attributePath, (Path{"rule", "0", "port"}));
+
+  ValueMap config = Existing().AsMap();
+  for (const char* computed : {"id", "serial", "token", "size"}) config[computed] = Value();
+  config["note"] = Value("");
+  h.core->PlanResourceChange(h.Thing(), Existing(), Value::Object(config));
+  EXPECT_TRUE(seen.nameKnown);
+  EXPECT_EQ(seen.name, Value("n"));
+  EXPECT_EQ(seen.note, Value(""));  // set to the zero value: known, not null
+  EXPECT_FALSE(seen.isNew);
 }
 
 TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {

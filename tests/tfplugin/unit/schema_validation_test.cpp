@@ -50,6 +50,32 @@ TEST(SchemaValidation, RefusesDeclarationsTheHostWouldMisread) {
   }
 }
 
+TEST(SchemaValidation, ARecomputedAttributeIsComputedAndNamesASibling) {
+  struct Case {
+    const char* what;
+    Schema node;
+    std::string fault;  // empty: accepted
+  } cases[] = {
+      {"computed, named sibling", MapOf(Schema::Type::String).Computed().RecomputedWhenChanged({"suffix"}), ""},
+      {"optional and computed", String().Optional().Computed().RecomputedWhenChanged({"suffix"}), ""},
+      {"not computed", String().Optional().RecomputedWhenChanged({"suffix"}),
+       "only a computed attribute can be recomputed when another changes"},
+      {"misspelt sibling", String().Computed().RecomputedWhenChanged({"sufix"}),
+       "recomputed when \"sufix\" changes, which is no other attribute here"},
+      {"itself", String().Computed().RecomputedWhenChanged({"node"}),
+       "recomputed when \"node\" changes, which is no other attribute here"},
+  };
+  for (const auto& c : cases) {
+    Result r = ValidateSchemaMap({{"node", c.node}, {"suffix", String().Optional()}}, "resource thing");
+    if (c.fault.empty()) {
+      EXPECT_TRUE(r) << c.what << ": " << r.Message();
+    } else {
+      ASSERT_FALSE(r) << c.what;
+      EXPECT_EQ(r.Message(), "resource thing: attribute node: " + c.fault) << c.what;
+    }
+  }
+}
+
 TEST(SchemaValidation, ChecksNamesNestedBlocksAndEveryResource) {
   Result badName = ValidateSchemaMap({{"Bad-Name", String().Optional()}}, "provider");
   ASSERT_FALSE(badName);
