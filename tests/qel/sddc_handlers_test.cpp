@@ -117,7 +117,7 @@ json DeployedSddc() {
                 });
 }
 
-TEST(SddcReadTest, RefreshWritesOnlyTheComputedAttributes) {
+TEST(SddcReadTest, RefreshWritesTheComputedAttributesAndTheHostCount) {
   Service service(DeployedSddc());
   const auto resource = resourceSddc();
   tfplugin::ValueMap state = {{"id", "sddc-1"}, {"sddc_name", "prod"}, {"num_host", 2}, {"region", "us-west-2"}};
@@ -133,8 +133,10 @@ TEST(SddcReadTest, RefreshWritesOnlyTheComputedAttributes) {
   EXPECT_EQ(after.Get("cloud_username"), Value("cloudadmin@corp.example"));
   EXPECT_EQ(after.Get("cloud_password"), Value("s3cret"));
   EXPECT_EQ(after.Get("grixt_reverse_proxy_url"), Value("https://proxy.example/sks-grixt-manager"));
-  // Configured values stay as they are, even where the service differs.
-  EXPECT_EQ(after.Get("num_host"), Value(2));
+  // The hosts the SDDC has (a host change that ended after its apply
+  // stopped waiting shows here, not as a change to send again).
+  EXPECT_EQ(after.Get("num_host"), Value(3));
+  // Other configured values stay as they are, even where the service differs.
   EXPECT_EQ(after.Get("region"), Value("us-west-2"));
   EXPECT_TRUE(after.Get("deployment_type").IsNull());
   EXPECT_TRUE(after.Get("vpc_cidr").IsNull());
