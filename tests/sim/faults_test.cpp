@@ -94,7 +94,11 @@ TEST_F(FaultInjection, FailedProvisioningLeavesAFailedSddc) {
 TEST_F(FaultInjection, AdminRejectsSettingsThatDoNotFitAndKeepsTheOldOnes) {
   ASSERT_EQ(admin("POST", "/_sim/faults", {{"latency_ms", 5}}).status, 200);
   for (json bad : {json{{"latency_ms", -1}}, json{{"latency", 5}}, json{{"request_faults", {{{"path", "/x"}}}}},
-                   json{{"latency_ms", 9}, {"fail_tasks", "many"}}, json::array()}) {
+                   json{{"latency_ms", 9}, {"fail_tasks", "many"}}, json::array(),
+                   json{{"request_faults", {{{"path", "/x"}, {"status", 400}, {"message", 7}}}}},
+                   json{{"sddc_read_faults", {{{"sddc", "s-1"}}}}},
+                   json{{"sddc_read_faults", {{{"state", "DELETED"}, {"colour", "red"}}}}},
+                   json{{"sddc_read_faults", {{{"record_of", ""}}}}}}) {
     EXPECT_EQ(admin("POST", "/_sim/faults", bad).status, 400) << bad.dump();
   }
   EXPECT_EQ(admin("GET", "/_sim/faults").body["latency_ms"], 5);
