@@ -217,24 +217,29 @@ std::string stillCreatingAdvice(const std::string& name, const std::string& id) 
 }
 
 // Where the read is run from: a refresh forgets an SDDC the service no
-// longer has; the end of a create keeps it (the service made it, and the
-// host must record it to destroy it) and fails.
-enum class ReadAfter { Refresh, Create };
+// longer has; the end of a create or update keeps it and fails, since the
+// host takes an apply that returns no object as a provider fault and
+// records nothing (after a create, the SDDC the service made would live on
+// unknown to the state). The next refresh forgets it if it is gone.
+enum class ReadAfter { Refresh, Create, Update };
 
 tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, ReadAfter after) {
   const std::string id = d.Id();
   auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
-  const auto createdButGone = [&](const std::string& what) {
-    return tfplugin::Fail(
-        "Error while getting the SDDC with ID " + id + "," + what,
-        "Its creation task finished, but the service's read says it is gone. It stays recorded, as tainted, so "
-        "that a later apply or destroy can deal with it; a refresh forgets it if the service has no such SDDC.");
+  const auto goneAfterApply = [&](const std::string& what) {
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + what,
+                          after == ReadAfter::Create
+                              ? "Its creation task finished, but the service's read says it is gone. It stays "
+                                "recorded, as tainted, so that a later apply or destroy can deal with it; a refresh "
+                                "forgets it if the service has no such SDDC."
+                              : "The service's read after the update says it is gone. It stays recorded; the next "
+                                "refresh forgets it if the service has no such SDDC.");
   };
   if (!sddc) {
     const std::string& error = sddc.error().Text();
     if (error == kErrNotFound) {
       providerLog().Infof("SDDC with ID %s not found", id);
-      if (after == ReadAfter::Create) return createdButGone(error);
+      if (after != ReadAfter::Refresh) return goneAfterApply(error);
       d.SetId("");
       return tfplugin::Ok();
     }
@@ -248,7 +253,7 @@ tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, 
   }
   if (sddc->SddcState == "DELETED") {
     providerLog().Infof("Can't get, SDDC with ID %s is already deleted", sddc->Id);
-    if (after == ReadAfter::Create) return createdButGone("its state is DELETED");
+    if (after != ReadAfter::Refresh) return goneAfterApply("its state is DELETED");
     d.SetId("");
     return tfplugin::Ok();
   }
@@ -274,10 +279,18 @@ tfplugin::Result waitForRunningWork(tfplugin::Context& ctx, tfplugin::ResourceDa
   const auto& task = **running;
   const auto timeout = d.Timeout(tfplugin::TimeoutKind::Update);
   providerLog().Infof("SDDC %s: waiting for its running task %s before changing its hosts", id, task.Id);
-  if (task.TaskType.value_or("") == kSddcProvisionTask) {
-    return waitForTask(ctx, sddcCreateWait(wrapper, task.Id, timeout, {}));
+  auto wait = task.TaskType.value_or("") == kSddcProvisionTask ? sddcCreateWait(wrapper, task.Id, timeout, {})
+                                                               : sddcHostChangeWait(wrapper, task.Id, timeout, {});
+  LastTaskStatus last;
+  last.Watch(wait);
+  auto waited = waitForTask(ctx, wait);
+  if (!waited && last.MayStillRun()) {
+    return withDetail(std::move(waited), "The service goes on with task " + task.Id + " (" +
+                                             task.TaskType.value_or("") +
+                                             ") of the SDDC; apply again to wait for "
+                                             "it. No host change was sent.");
   }
-  return waitForTask(ctx, sddcHostChangeWait(wrapper, task.Id, timeout, {}));
+  return waited;
 }
 
 // The hosts the SDDC has now; `fallback` (the state's count) when its
@@ -314,7 +327,7 @@ tfplugin::Result changeHosts(tfplugin::Context& ctx, tfplugin::ResourceData& d, 
     // The hosts have changed: the state says so even if a later step of
     // this update fails, so the next plan does not ask for them again.
     if (auto r = d.Set("num_host", newHosts); !r) return r;
-    return readSddc(d, wrapper, ReadAfter::Refresh);
+    return readSddc(d, wrapper, ReadAfter::Update);
   });
   LastTaskStatus last;
   last.Watch(wait);
@@ -395,7 +408,7 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + renamed.error().Text());
     if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
   }
-  return readSddc(d, wrapper, ReadAfter::Refresh);
+  return readSddc(d, wrapper, ReadAfter::Update);
 }
 
 tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {

@@ -284,25 +284,33 @@ def destroy(ws):
     return ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
 
 
-# The read at the end of a create misses the SDDC the task made: a replica
-# that lags behind answers "not found", or a record still in state DELETED.
-LAGGING_READS = {
-    "not-found": {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404}]},
-    "deleted": {"sddc_read_faults": [{"state": "DELETED"}]},
-}
+# The read at the end of an apply misses the SDDC: a replica that lags
+# behind answers "not found", or a record still in state DELETED.
+NOT_FOUND = {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404}]}
+DELETED = {"sddc_read_faults": [{"state": "DELETED"}]}
+LAGGING_READS = {"create-not-found": ("create", NOT_FOUND), "create-deleted": ("create", DELETED),
+                 "update-not-found": ("update", NOT_FOUND)}
 
 
-@pytest.mark.parametrize("fault", LAGGING_READS.values(), ids=LAGGING_READS.keys())
-def test_create_whose_last_read_misses_the_sddc_records_it(ws, sim, fault):
-    write(ws, sim, {"sddc_name": "e2e-lagging", "num_host": 1, "region": "US_WEST_2"})
+@pytest.mark.parametrize("phase,fault", LAGGING_READS.values(), ids=LAGGING_READS.keys())
+def test_apply_whose_last_read_misses_the_sddc_keeps_it(ws, sim, phase, fault):
+    attributes = {"sddc_name": "e2e-lagging", "num_host": 1, "region": "US_WEST_2"}
+    write(ws, sim, attributes)
+    args = []
+    if phase == "update":
+        created = ws.apply()
+        assert created.returncode == 0, str(created)
+        write(ws, sim, {**attributes, "sddc_name": "e2e-lagging-renamed"})
+        args = ["-refresh=false"]  # the update's own read is the only one
     sim.admin("POST", "/faults", fault)
-    applied = ws.apply()
+    applied = ws.apply(*args)
     assert applied.returncode != 0
     assert "inconsistent result" not in applied.output, str(applied)
     assert "Error while getting the SDDC with ID" in applied.output, str(applied)
     # Recorded, to be replaced or destroyed: nothing lives on unknown to state.
     state = resource_state(ws)
-    assert state is not None and state.get("tainted") is True, str(applied)
+    assert state is not None, str(applied)
+    assert state.get("tainted") is (True if phase == "create" else None), state
     sddc_id = state["values"]["id"]
     assert sim.sddc_state(sddc_id) == "READY"
     destroyed = destroy(ws)
