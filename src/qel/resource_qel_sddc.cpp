@@ -9,12 +9,12 @@
 
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/sddc_host_change.hpp"
 #include "qel/sddc_request.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
-#include "runtime/data/list_value.hpp"
-#include "runtime/data/scalar_values.hpp"
 #include "services/qel/orgs/sddcs/hyxs_client.hpp"
 #include "services/qel/orgs/sddcs_client.hpp"
 
@@ -163,47 +163,6 @@ std::expected<services::model::Sddc, services::client::CallError> getSDDC(
 
 namespace {
 
-// What the service's error reply says beyond its standard error: the
-// messages of its body ("error_messages"), joined with "; "; empty when it
-// carries none.
-std::string serviceMessage(const services::client::CallError& error) {
-  const auto* record = error.StandardError();
-  if (record == nullptr || !record->Data) return {};
-  const auto& fields = record->Data->Fields();
-  const auto found = fields.find("error_messages");
-  if (found == fields.end()) return {};
-  const auto list = std::dynamic_pointer_cast<plix::data::ListValue>(found->second);
-  if (!list) return {};
-  std::string joined;
-  for (const auto& item : list->List()) {
-    const auto text = std::dynamic_pointer_cast<plix::data::StringValue>(item);
-    if (!text || text->Value().empty()) continue;
-    if (!joined.empty()) joined += "; ";
-    joined += text->Value();
-  }
-  return joined;
-}
-
-// The error's text, followed by the service's message when it has one.
-std::string errorWithMessage(const services::client::CallError& error) {
-  const std::string message = serviceMessage(error);
-  return message.empty() ? error.Text() : error.Text() + ": " + message;
-}
-
-// `failure` with `detail` after the detail of its first error.
-tfplugin::Result withDetail(tfplugin::Result failure, const std::string& detail) {
-  tfplugin::Result out;
-  bool added = false;
-  for (auto diag : std::move(failure).diagnostics()) {
-    if (!added && diag.severity == tfplugin::Diagnostic::Severity::Error) {
-      diag.detail = diag.detail.empty() ? detail : diag.detail + "\n\n" + detail;
-      added = true;
-    }
-    out.Add(std::move(diag));
-  }
-  return out;
-}
-
 // What a user does after a create that ended while the service goes on
 // building the SDDC. The host does not tell the provider the resource's
 // address, so the command shows its form.
@@ -266,81 +225,6 @@ tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, 
   return tfplugin::Ok();
 }
 
-// Waits for a creation or host change still running on the SDDC (one that
-// an earlier apply stopped waiting for), so that the host change that
-// follows starts from the hosts the SDDC ends with.
-tfplugin::Result waitForRunningWork(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
-  const std::string id = d.Id();
-  auto running = runningSddcWork(wrapper, id);
-  if (!running) {
-    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + running.error().Text());
-  }
-  if (!running->has_value()) return tfplugin::Ok();
-  const auto& task = **running;
-  const auto timeout = d.Timeout(tfplugin::TimeoutKind::Update);
-  providerLog().Infof("SDDC %s: waiting for its running task %s before changing its hosts", id, task.Id);
-  auto wait = task.TaskType.value_or("") == kSddcProvisionTask ? sddcCreateWait(wrapper, task.Id, timeout, {})
-                                                               : sddcHostChangeWait(wrapper, task.Id, timeout, {});
-  LastTaskStatus last;
-  last.Watch(wait);
-  auto waited = waitForTask(ctx, wait);
-  if (!waited && last.MayStillRun()) {
-    return withDetail(std::move(waited), "The service goes on with task " + task.Id + " (" +
-                                             task.TaskType.value_or("") +
-                                             ") of the SDDC; apply again to wait for "
-                                             "it. No host change was sent.");
-  }
-  return waited;
-}
-
-// The hosts the SDDC has now; `fallback` (the state's count) when its
-// record tells none.
-std::expected<std::int64_t, tfplugin::Result> hostsNow(ConnectorWrapper& wrapper, const std::string& id,
-                                                       std::int64_t fallback) {
-  auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
-  if (!sddc) {
-    return std::unexpected(
-        tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + sddc.error().Text()));
-  }
-  return sddcHostCount(*sddc).value_or(fallback);
-}
-
-tfplugin::Result changeHosts(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
-  const std::string id = d.Id();
-  const std::int64_t newHosts = d.Get("num_host").AsInt();
-  if (auto r = waitForRunningWork(ctx, d, wrapper); !r) return r;
-  // The change goes from the hosts the SDDC has, not from the count in the
-  // state: an earlier change that the service carried out after its apply
-  // stopped waiting is not sent again.
-  const auto oldHosts = hostsNow(wrapper, id, d.GetChange("num_host").first.AsInt());
-  if (!oldHosts) return oldHosts.error();
-  if (*oldHosts == newHosts) return d.Set("num_host", newHosts);
-  const bool remove = newHosts < *oldHosts;
-  services::model::HyxConfig hosts;
-  hosts.NumHosts = remove ? *oldHosts - newHosts : newHosts - *oldHosts;
-  auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
-                  .Create(wrapper.OrgID(), id, hosts, std::string(remove ? "remove" : "add"));
-  if (!task) {
-    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());
-  }
-  auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
-    // The hosts have changed: the state says so even if a later step of
-    // this update fails, so the next plan does not ask for them again.
-    if (auto r = d.Set("num_host", newHosts); !r) return r;
-    return readSddc(d, wrapper, ReadAfter::Update);
-  });
-  LastTaskStatus last;
-  last.Watch(wait);
-  auto waited = waitForTask(ctx, wait);
-  if (!waited && last.MayStillRun()) {
-    return withDetail(std::move(waited),
-                      "The service goes on with the host change (task " + task->Id +
-                          "). The state keeps the hosts the SDDC had; the next refresh reads the hosts it has, and "
-                          "the next apply waits for a change still under way instead of sending it again.");
-  }
-  return waited;
-}
-
 // After a delete the service refused: done when the SDDC is gone or
 // deleted, a wait when a deletion is under way, else the refusal.
 tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
@@ -358,7 +242,7 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
       return tfplugin::RetryableError("Expected instance to be deleted but was in state " + state);
     }
     if (!sawDeleting)
-      return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + errorWithMessage(refusal));
+      return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(refusal));
     return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": the deletion under way ended with " +
                                        "the SDDC in state " + state);
   };
@@ -383,13 +267,10 @@ tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   }
   // Set before the wait: an SDDC whose wait fails stays known to the host.
   d.SetId(*task->ResourceId);
-  auto wait = sddcCreateWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Create),
-                             [&] { return readSddc(d, wrapper, ReadAfter::Create); });
-  LastTaskStatus last;
-  last.Watch(wait);
-  auto waited = waitForTask(ctx, wait);
-  if (!waited && last.MayStillRun()) return withDetail(std::move(waited), stillCreatingAdvice(name, d.Id()));
-  return waited;
+  return waitTellingWhatGoesOn(ctx,
+                               sddcCreateWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Create),
+                                              [&] { return readSddc(d, wrapper, ReadAfter::Create); }),
+                               stillCreatingAdvice(name, d.Id()));
 }
 
 tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
@@ -399,7 +280,9 @@ tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d,
 tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string id = d.Id();
   if (d.HasChange("num_host")) {
-    if (auto r = changeHosts(ctx, d, wrapper); !r) return r;
+    if (auto r = changeSddcHosts(ctx, d, wrapper, [&] { return readSddc(d, wrapper, ReadAfter::Update); }); !r) {
+      return r;
+    }
   }
   if (d.HasChange("sddc_name")) {
     services::model::SddcPatchRequest patch;

@@ -66,17 +66,27 @@ TaskWait sddcDeleteWait(ConnectorWrapper& wrapper, const std::string& sddcId, co
   return wait;
 }
 
-void LastTaskStatus::Watch(TaskWait& wait) {
-  wait.poll = [poll = std::move(wait.poll),
-               status = status_]() -> std::expected<TaskProgress, services::client::CallError> {
+tfplugin::Result waitTellingWhatGoesOn(const tfplugin::Context& ctx, TaskWait wait, const std::string& goesOn) {
+  auto lastStatus = std::make_shared<std::string>();
+  wait.poll = [poll = std::move(wait.poll), lastStatus]() -> std::expected<TaskProgress, services::client::CallError> {
     auto progress = poll();
-    if (progress) *status = progress->status;
+    if (progress) *lastStatus = progress->status;
     return progress;
   };
-}
-
-bool LastTaskStatus::MayStillRun() const {
-  return *status_ != kTaskFinished && *status_ != kTaskFailed && *status_ != kTaskCanceled;
+  auto waited = waitForTask(ctx, wait);
+  if (waited || *lastStatus == kTaskFinished || *lastStatus == kTaskFailed || *lastStatus == kTaskCanceled) {
+    return waited;
+  }
+  tfplugin::Result told;
+  bool added = false;
+  for (auto diag : std::move(waited).diagnostics()) {
+    if (!added && diag.severity == tfplugin::Diagnostic::Severity::Error) {
+      diag.detail = diag.detail.empty() ? goesOn : diag.detail + "\n\n" + goesOn;
+      added = true;
+    }
+    told.Add(std::move(diag));
+  }
+  return told;
 }
 
 std::expected<std::optional<services::model::Task>, services::client::CallError> runningSddcWork(

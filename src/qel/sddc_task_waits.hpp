@@ -2,13 +2,14 @@
 // creation (its task client on the renewing wrapper, so an expired access
 // token is renewed and polling goes on), the host change and the deletion
 // (their task client built once on the connector of the moment, no
-// renewal). `onFinished` runs once the task has finished.
+// renewal). `onFinished` runs once the task has finished. Also: running a
+// wait so that its failure tells what the service goes on doing, and
+// finding the task still running on an SDDC.
 #pragma once
 
 #include <chrono>
 #include <expected>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,19 +27,11 @@ TaskWait sddcHostChangeWait(ConnectorWrapper& wrapper, const std::string& taskId
 TaskWait sddcDeleteWait(ConnectorWrapper& wrapper, const std::string& sddcId, const std::string& taskId,
                         std::chrono::milliseconds timeout, std::function<tfplugin::Result()> onFinished);
 
-// The last status a wait's polls saw, so that a wait that ends early (a stop
-// of the host, its timeout, a failed look-up) can tell whether the task may
-// still be running at the service.
-class LastTaskStatus {
- public:
-  // Makes `wait` note each status it polls here; `this` must outlive it.
-  void Watch(TaskWait& wait);
-  // True unless a poll saw the task end ("FINISHED", "FAILED", "CANCELED").
-  bool MayStillRun() const;
-
- private:
-  std::shared_ptr<std::string> status_ = std::make_shared<std::string>();
-};
+// Runs `wait`. When it fails while its task may still be running at the
+// service (the host's stop, the timeout, a failed look-up: no poll saw the
+// task end), `goesOn` follows as the failure's detail, to tell the user
+// what becomes of the task and what to do.
+tfplugin::Result waitTellingWhatGoesOn(const tfplugin::Context& ctx, TaskWait wait, const std::string& goesOn);
 
 // The task types of the work an update waits for before it changes hosts.
 inline constexpr const char* kSddcProvisionTask = "SDDC-PROVISION";
