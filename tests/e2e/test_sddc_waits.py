@@ -154,7 +154,7 @@ def requests_of(sim, since, method, path_end):
 @pytest.mark.parametrize("stop", ["timeout", "ctrl-c"])
 def test_untaint_after_a_stopped_create_waits_for_the_creation(ws, sim, stop):
     name = f"e2e-untaint-{stop}"
-    write(ws, sim, name, timeouts_block(create="3s") if stop == "timeout" else "")
+    write(ws, sim, name, timeouts_block(create="1s") if stop == "timeout" else "")
     since = len(sim.requests())
     code, output = stopped_apply(ws, sim, stop)
     assert code != 0
@@ -211,7 +211,7 @@ HOST_CHANGE_CASES = [("timeout", "finishes"), ("ctrl-c", "fails"), ("ctrl-c", "s
 @pytest.mark.parametrize("stop,later", HOST_CHANGE_CASES)
 def test_a_stopped_host_change_is_not_sent_again(ws, sim, stop, later):
     name = f"e2e-hosts-{stop}-{later}"
-    timeouts = timeouts_block(update="3s") if stop == "timeout" else ""
+    timeouts = timeouts_block(update="1s") if stop == "timeout" else ""
     sddc_id = create_ready(ws, sim, name, timeouts)
     if later == "fails":
         sim.admin("POST", "/faults", {"fail_tasks": 1, "fail_task_types": ["HOST-ADD"]})
