@@ -23,6 +23,13 @@ def sim(tmp_path_factory):
     server.stop()
 
 
+@pytest.fixture
+def ws(workspace, sim):
+    """A workspace, with qel-sim's faults cleared."""
+    sim.admin("DELETE", "/faults")
+    return workspace
+
+
 def write(ws, sim, name, extra="", hosts=1):
     ws.write_config(sim.provider_block(),
                     sddc_block({"sddc_name": name, "num_host": hosts, "region": "US_WEST_2"}, extra))
@@ -99,12 +106,6 @@ def test_access_token_expiring_during_the_create_wait_is_renewed(workspace, sim)
     assert values["cloud_username"] == "cloudadmin@qel.local"
 
 
-@pytest.fixture
-def ws(workspace, sim):
-    sim.admin("DELETE", "/faults")
-    return workspace
-
-
 @contextlib.contextmanager
 def running(ws, *args):
     """`tofu apply ARGS` in the background; killed if the test leaves it running."""
@@ -151,6 +152,18 @@ def requests_of(sim, since, method, path_end):
     return [r for r in sim.requests()[since:] if r["method"] == method and r["path"].endswith(path_end)]
 
 
+def assert_no_changes(ws):
+    plan = ws.plan("-detailed-exitcode")
+    assert plan.returncode == 0, str(plan)
+
+
+def create_ready(ws, sim, name, extra=""):
+    write(ws, sim, name, extra)
+    code, output = apply_while_a_task_runs(ws, sim)
+    assert code == 0, output
+    return resource_state(ws)["values"]["id"]
+
+
 @pytest.mark.parametrize("stop", ["timeout", "ctrl-c"])
 def test_untaint_after_a_stopped_create_waits_for_the_creation(ws, sim, stop):
     name = f"e2e-untaint-{stop}"
@@ -188,18 +201,6 @@ def test_untaint_after_a_stopped_create_waits_for_the_creation(ws, sim, stop):
     refreshed = ws.apply("-refresh-only")
     assert refreshed.returncode == 0, str(refreshed)
     assert resource_state(ws)["values"]["sddc_state"] == "READY"
-
-
-def assert_no_changes(ws):
-    plan = ws.plan("-detailed-exitcode")
-    assert plan.returncode == 0, str(plan)
-
-
-def create_ready(ws, sim, name, extra=""):
-    write(ws, sim, name, extra)
-    code, output = apply_while_a_task_runs(ws, sim)
-    assert code == 0, output
-    return resource_state(ws)["values"]["id"]
 
 
 # How the host change from 1 to 2 hosts is cut short, and what its task does
