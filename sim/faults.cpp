@@ -36,7 +36,44 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
       return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
     f.remaining = j["count"].get<int64_t>();
   }
+  if (j.contains("message")) {
+    if (!j["message"].is_string()) return std::unexpected(std::string("\"message\" must be a string"));
+    f.message = j["message"].get<std::string>();
+  }
   return f;
+}
+
+std::expected<SddcReadFault, std::string> sddc_read_fault_from_json(const json& j) {
+  if (!j.is_object()) return std::unexpected(std::string("an SDDC read fault must be an object"));
+  SddcReadFault f;
+  for (const auto& [key, value] : j.items()) {
+    if (key == "count") {
+      if (!value.is_number_integer() || value.get<int64_t>() < 0)
+        return std::unexpected(std::string("\"count\" must be a whole number, 0 for every read"));
+      f.remaining = value.get<int64_t>();
+      continue;
+    }
+    std::string* target = key == "sddc"        ? &f.sddc
+                          : key == "state"     ? &f.state
+                          : key == "record_of" ? &f.recordOf
+                                               : nullptr;
+    if (target == nullptr) return std::unexpected("\"" + key + "\" is not a member of an SDDC read fault");
+    if (!value.is_string() || value.get<std::string>().empty())
+      return std::unexpected("\"" + key + "\" must be a non-empty string");
+    *target = value.get<std::string>();
+  }
+  if (f.state.empty() && f.recordOf.empty())
+    return std::unexpected(std::string("an SDDC read fault needs a \"state\" or a \"record_of\""));
+  return f;
+}
+
+// Consumes one use of a rule found at `it`.
+template <class Rules>
+void consume(Rules& rules, typename Rules::iterator it) {
+  if (it->remaining == 1)
+    rules.erase(it);
+  else if (it->remaining > 1)
+    --it->remaining;
 }
 
 // A number from 0 to `max` (a whole one), read as T.
@@ -111,16 +148,30 @@ bool path_matches(std::string_view pattern, std::string_view path) {
 }
 
 std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
+  auto reply = take_request_fault_reply(faults, method, path);
+  if (!reply) return std::nullopt;
+  return reply->status;
+}
+
+std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path) {
   auto& rules = faults.requestFaults;
   for (auto it = rules.begin(); it != rules.end(); ++it) {
     if (!it->method.empty() && it->method != method) continue;
     if (!path_matches(it->path, path)) continue;
-    int status = it->status;
-    if (it->remaining == 1)
-      rules.erase(it);
-    else if (it->remaining > 1)
-      --it->remaining;
-    return status;
+    FaultReply reply{it->status, it->message.empty() ? std::string("Failure injected by qel-sim.") : it->message};
+    consume(rules, it);
+    return reply;
+  }
+  return std::nullopt;
+}
+
+std::optional<SddcReadFault> take_sddc_read_fault(Faults& faults, std::string_view sddcId) {
+  auto& rules = faults.sddcReadFaults;
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->sddc != "*" && it->sddc != sddcId) continue;
+    SddcReadFault fault = *it;
+    consume(rules, it);
+    return fault;
   }
   return std::nullopt;
 }
@@ -136,14 +187,19 @@ bool take_task_failure(Faults& faults, std::string_view taskType) {
 json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
-    rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
+    rules.push_back(
+        {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}, {"message", r.message}});
+  json reads = json::array();
+  for (const auto& r : faults.sddcReadFaults)
+    reads.push_back({{"sddc", r.sddc}, {"state", r.state}, {"record_of", r.recordOf}, {"count", r.remaining}});
   return {{"latency_ms", faults.latencyMs},
           {"token_ttl_seconds", faults.tokenTtlSeconds},
           {"token_max_calls", faults.tokenMaxCalls},
           {"fail_tasks", faults.failTasks},
           {"fail_task_types", faults.failTaskTypes},
           {"request_faults", rules},
-          {"default_sddc_type", faults.defaultSddcType}};
+          {"default_sddc_type", faults.defaultSddcType},
+          {"sddc_read_faults", reads}};
 }
 
 std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
@@ -181,6 +237,13 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
         auto rule = fault_from_json(r);
         if (!rule) return std::unexpected(rule.error());
         next.requestFaults.push_back(*rule);
+      }
+    } else if (key == "sddc_read_faults") {
+      if (!value.is_array()) return std::unexpected(std::string("\"sddc_read_faults\" must be a list"));
+      for (const auto& r : value) {
+        auto rule = sddc_read_fault_from_json(r);
+        if (!rule) return std::unexpected(rule.error());
+        next.sddcReadFaults.push_back(*rule);
       }
     } else {
       return std::unexpected("\"" + key + "\" is not a fault setting");

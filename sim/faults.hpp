@@ -20,6 +20,18 @@ struct RequestFault {
   std::string path;    // exact, or a pattern where "*" matches any run of characters
   int status = 500;
   int64_t remaining = 1;
+  std::string message;  // the error body's message; empty: "Failure injected by qel-sim."
+};
+
+// The next `remaining` GETs of SDDC `sddc` ("*": of any SDDC) answer a record
+// that is not the SDDC's own: the record of SDDC `recordOf` instead (when
+// set), in state `state` (when set). A reply that lags behind the service or
+// that a proxy mixed up looks like this.
+struct SddcReadFault {
+  std::string sddc = "*";
+  std::string state;
+  std::string recordOf;
+  int64_t remaining = 1;
 };
 
 // Upper bounds of the settings that are lengths of time, for the flags and
@@ -38,6 +50,7 @@ struct Faults {
   // Not empty: SDDCs created from now on without an `sddc_type` report this
   // one, as a service that chooses the type itself does.
   std::string defaultSddcType;
+  std::vector<SddcReadFault> sddcReadFaults;
 };
 
 // "[METHOD ]PATH=STATUS[xCOUNT]", e.g. "GET /qel/api/orgs/*=503x2".
@@ -48,6 +61,17 @@ bool path_matches(std::string_view pattern, std::string_view path);
 // The status the request must answer, consuming one use of the first
 // matching fault; nothing when no fault matches.
 std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path);
+
+// The same, with the message the answer carries.
+struct FaultReply {
+  int status;
+  std::string message;
+};
+std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path);
+
+// The first SDDC read fault for this SDDC, consuming one use; nothing when
+// none matches.
+std::optional<SddcReadFault> take_sddc_read_fault(Faults& faults, std::string_view sddcId);
 
 // Whether a task of this type, starting now, is to fail (consumes one).
 bool take_task_failure(Faults& faults, std::string_view taskType);

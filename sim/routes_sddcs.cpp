@@ -168,7 +168,17 @@ void get_sddc(SimContext& ctx, const httplib::Request& req, httplib::Response& r
     auto it = s.sddcs.find(id);
     if (it == s.sddcs.end() || it->second.org_id != org)
       return reply_error(res, req, 404, "SDDC " + id + " not found in organization " + org + ".");
-    reply_json(res, 200, sddc_record(it->second, s.user, ctx.baseUrl));
+    const Sddc* shown = &it->second;
+    auto fault = take_sddc_read_fault(ctx.faults, id);
+    if (fault && !fault->recordOf.empty()) {
+      auto other = s.sddcs.find(fault->recordOf);
+      if (other == s.sddcs.end())
+        return reply_error(res, req, 404, "SDDC " + fault->recordOf + " not found in organization " + org + ".");
+      shown = &other->second;
+    }
+    json record = sddc_record(*shown, s.user, ctx.baseUrl);
+    if (fault && !fault->state.empty()) record["sddc_state"] = fault->state;
+    reply_json(res, 200, record);
   });
 }
 

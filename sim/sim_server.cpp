@@ -147,8 +147,8 @@ void SimServer::install_request_pipeline() {
     // and ends early when the server stops.
     if (int64_t latency = ctx_.faults.latencyMs; latency > 0)
       ctx_.stoppingChanged.wait_for(lock, std::chrono::milliseconds(latency), [this] { return ctx_.stopping; });
-    if (auto status = take_request_fault(ctx_.faults, req.method, req.path)) {
-      reply_error(res, req, *status, "Failure injected by qel-sim.");
+    if (auto fault = take_request_fault_reply(ctx_.faults, req.method, req.path)) {
+      reply_error(res, req, fault->status, fault->message);
       close_if_body_unread(req, res);
       return httplib::Server::HandlerResponse::Handled;
     }

@@ -2,13 +2,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/sddc_host_change.hpp"
 #include "qel/sddc_request.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "services/qel/orgs/sddcs/hyxs_client.hpp"
 #include "services/qel/orgs/sddcs_client.hpp"
@@ -165,6 +170,99 @@ std::expected<services::model::Sddc, services::client::CallError> getSDDC(
   return services::orgs::NewDefaultSddcsClient(connector).Get(org, id);
 }
 
+namespace {
+
+// What a user does after a create that ended while the service goes on
+// building the SDDC. The host does not tell the provider the resource's
+// address, so the command shows its form.
+std::string stillCreatingAdvice(const std::string& name, const std::string& id) {
+  return "The service goes on creating SDDC " + quoteValue(name) + " (id " + id +
+         "). The host records it as tainted, so the next apply would delete it and create another. To wait for "
+         "this one instead, run `tofu untaint qel_sddc.<NAME>` with the address of this resource (the resource "
+         "block's name after qel_sddc.), then apply again: while the SDDC is being created its num_host reads "
+         "0, so the plan shows an in-place change of num_host to the configured count, and the apply waits for "
+         "the creation to finish and adds no host that the SDDC already has.";
+}
+
+// Where the read is run from: a refresh forgets an SDDC the service no
+// longer has; the end of a create or update keeps it and fails, since the
+// host takes an apply that returns no object as a provider fault and
+// records nothing (after a create, the SDDC the service made would live on
+// unknown to the state). The next refresh forgets it if it is gone.
+enum class ReadAfter { Refresh, Create, Update };
+
+tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, ReadAfter after) {
+  const std::string id = d.Id();
+  auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
+  const auto goneAfterApply = [&](const std::string& what) {
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + what,
+                          after == ReadAfter::Create
+                              ? "Its creation task finished, but the service's read says it is gone. It stays "
+                                "recorded, as tainted, so that a later apply or destroy can deal with it; a refresh "
+                                "forgets it if the service has no such SDDC."
+                              : "The service's read after the update says it is gone. It stays recorded; the next "
+                                "refresh forgets it if the service has no such SDDC.");
+  };
+  if (!sddc) {
+    const std::string& error = sddc.error().Text();
+    if (error == kErrNotFound) {
+      providerLog().Infof("SDDC with ID %s not found", id);
+      if (after != ReadAfter::Refresh) return goneAfterApply(error);
+      d.SetId("");
+      return tfplugin::Ok();
+    }
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error);
+  }
+  // A reply about another SDDC changes nothing: the state goes on naming
+  // the SDDC it was read for.
+  if (sddc->Id != id) {
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + ",the service answered with the record of " +
+                          "SDDC " + quoteValue(sddc->Id) + "; the state is left as it was");
+  }
+  if (sddc->SddcState == "DELETED") {
+    providerLog().Infof("Can't get, SDDC with ID %s is already deleted", sddc->Id);
+    if (after != ReadAfter::Refresh) return goneAfterApply("its state is DELETED");
+    d.SetId("");
+    return tfplugin::Ok();
+  }
+  // A record without a state is still an SDDC the service knows: it stays,
+  // with an empty `sddc_state`.
+  const bool imported = isImportedSddcState(d);
+  if (auto r = writeSddcRecord(d, *sddc); !r) return r;
+  if (auto r = writeSddcHostCount(d, *sddc); !r) return r;
+  if (imported) return fillImportedSddcAttributes(d, *sddc);
+  return tfplugin::Ok();
+}
+
+// After a delete the service refused: done when the SDDC is gone or
+// deleted, a wait when a deletion is under way, else the refusal.
+tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
+                                     const services::client::CallError& refusal) {
+  const std::string id = d.Id();
+  bool sawDeleting = false;
+  auto step = [&]() -> tfplugin::StepResult {
+    auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
+    if (!sddc && sddc.error().Text() == kErrNotFound) return tfplugin::RetryDone();
+    if (!sddc) return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + sddc.error().Text());
+    const std::string state = sddc->SddcState.value_or("");
+    if (state == "DELETED") return tfplugin::RetryDone();
+    if (state == "DELETING") {
+      sawDeleting = true;
+      return tfplugin::RetryableError("Expected instance to be deleted but was in state " + state);
+    }
+    if (!sawDeleting)
+      return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(refusal));
+    return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": the deletion under way ended with " +
+                                       "the SDDC in state " + state);
+  };
+  auto settled = tfplugin::Retry(ctx, d.Timeout(tfplugin::TimeoutKind::Delete), step);
+  if (!settled) return settled;
+  d.SetId("");
+  return tfplugin::Ok();
+}
+
+}  // namespace
+
 tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string name = d.GetString("sddc_name");
   auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
@@ -178,67 +276,31 @@ tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   }
   // Set before the wait: an SDDC whose wait fails stays known to the host.
   d.SetId(*task->ResourceId);
-  return waitForTask(ctx, sddcCreateWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Create),
-                                         [&] { return resourceSddcRead(ctx, d, wrapper); }));
+  return waitTellingWhatGoesOn(ctx,
+                               sddcCreateWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Create),
+                                              [&] { return readSddc(d, wrapper, ReadAfter::Create); }),
+                               stillCreatingAdvice(name, d.Id()));
 }
 
 tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
-  const std::string id = d.Id();
-  auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
-  if (!sddc) {
-    const std::string& error = sddc.error().Text();
-    if (error == kErrNotFound) {
-      providerLog().Infof("SDDC with ID %s not found", id);
-      d.SetId("");
-      return tfplugin::Ok();
-    }
-    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error);
-  }
-  if (sddc->SddcState == "DELETED") {
-    providerLog().Infof("Can't get, SDDC with ID %s is already deleted", sddc->Id);
-    d.SetId("");
-    return tfplugin::Ok();
-  }
-  // A record without a state is still an SDDC the service knows: it stays,
-  // with an empty `sddc_state`.
-  const bool imported = isImportedSddcState(d);
-  d.SetId(sddc->Id);
-  if (auto r = writeSddcRecord(d, *sddc); !r) return r;
-  if (imported) return fillImportedSddcAttributes(d, *sddc);
-  return tfplugin::Ok();
+  return readSddc(d, wrapper, ReadAfter::Refresh);
 }
 
 tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string id = d.Id();
-  const std::string& org = wrapper.OrgID();
   if (d.HasChange("num_host")) {
-    const auto [before, after] = d.GetChange("num_host");
-    const std::int64_t oldHosts = before.AsInt();
-    const std::int64_t newHosts = after.AsInt();
-    const bool remove = newHosts < oldHosts;
-    services::model::HyxConfig hosts;
-    hosts.NumHosts = remove ? oldHosts - newHosts : newHosts - oldHosts;
-    auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
-                    .Create(org, id, hosts, std::string(remove ? "remove" : "add"));
-    if (!task) {
-      return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());
+    if (auto r = changeSddcHosts(ctx, d, wrapper, [&] { return readSddc(d, wrapper, ReadAfter::Update); }); !r) {
+      return r;
     }
-    auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
-      // The hosts have changed: the state says so even if a later step of
-      // this update fails, so the next plan does not ask for them again.
-      if (auto r = d.Set("num_host", newHosts); !r) return r;
-      return resourceSddcRead(ctx, d, wrapper);
-    });
-    if (auto r = waitForTask(ctx, wait); !r) return r;
   }
   if (d.HasChange("sddc_name")) {
     services::model::SddcPatchRequest patch;
     patch.Name = d.GetString("sddc_name");
-    auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(org, id, patch);
+    auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(wrapper.OrgID(), id, patch);
     if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + renamed.error().Text());
     if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
   }
-  return resourceSddcRead(ctx, d, wrapper);
+  return readSddc(d, wrapper, ReadAfter::Update);
 }
 
 tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
@@ -247,9 +309,12 @@ tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
                   .Delete(wrapper.OrgID(), id, std::nullopt, std::nullopt, std::nullopt);
   if (!task) {
     const std::string& error = task.error().Text();
+    // The service refuses the deletion of an SDDC that is gone, deleted or
+    // being deleted, but also of one it will not delete now: which it is,
+    // the SDDC's record tells.
     if (error == kErrInvalidRequest) {
       providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
-      return tfplugin::Ok();
+      return settleRefusedDelete(ctx, d, wrapper, task.error());
     }
     return tfplugin::Fail("Error while deleting sddc " + id + ": " + error);
   }

@@ -107,6 +107,18 @@ tfplugin::Result writeSddcRecord(tfplugin::ResourceData& d, const model::Sddc& s
   });
 }
 
+std::optional<std::int64_t> sddcHostCount(const model::Sddc& sddc) {
+  if (sddc.SddcState.value_or("") == kSddcDeploying) return 0;
+  if (!sddc.ResourceConfig) return std::nullopt;
+  return hostCount(*sddc.ResourceConfig);
+}
+
+tfplugin::Result writeSddcHostCount(tfplugin::ResourceData& d, const model::Sddc& sddc) {
+  const auto hosts = sddcHostCount(sddc);
+  if (!hosts) return tfplugin::Ok();
+  return d.Set("num_host", *hosts);
+}
+
 bool isImportedSddcState(const tfplugin::ResourceData& d) { return !d.GetOk("sddc_name").has_value(); }
 
 tfplugin::Result fillImportedSddcAttributes(tfplugin::ResourceData& d, const model::Sddc& sddc) {

@@ -1,6 +1,7 @@
 #include "qel/sddc_task_waits.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "qel/resource_qel_sddc.hpp"
 #include "services/qel/orgs/tasks_client.hpp"
@@ -63,6 +64,48 @@ TaskWait sddcDeleteWait(ConnectorWrapper& wrapper, const std::string& sddcId, co
   wait.pollFailed = [sddcId](const std::string& error) { return "Error while deleting sddc " + sddcId + ": " + error; };
   wait.notFinishedPrefix = "Expected instance to be deleted but was in state ";
   return wait;
+}
+
+tfplugin::Result waitTellingWhatGoesOn(const tfplugin::Context& ctx, TaskWait wait, const std::string& goesOn) {
+  auto lastStatus = std::make_shared<std::string>();
+  wait.poll = [poll = std::move(wait.poll), lastStatus]() -> std::expected<TaskProgress, services::client::CallError> {
+    auto progress = poll();
+    if (progress) *lastStatus = progress->status;
+    return progress;
+  };
+  auto waited = waitForTask(ctx, wait);
+  if (waited || *lastStatus == kTaskFinished || *lastStatus == kTaskFailed || *lastStatus == kTaskCanceled) {
+    return waited;
+  }
+  tfplugin::Result told;
+  bool added = false;
+  for (auto diag : std::move(waited).diagnostics()) {
+    if (!added && diag.severity == tfplugin::Diagnostic::Severity::Error) {
+      diag.detail = diag.detail.empty() ? goesOn : diag.detail + "\n\n" + goesOn;
+      added = true;
+    }
+    told.Add(std::move(diag));
+  }
+  return told;
+}
+
+std::expected<std::optional<services::model::Task>, services::client::CallError> runningSddcWork(
+    ConnectorWrapper& wrapper, const std::string& sddcId) {
+  // A quote in a filter value is written twice.
+  std::string quoted;
+  for (char c : sddcId) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  auto tasks = services::orgs::NewDefaultTasksClient(wrapper.Connector())
+                   .List(wrapper.OrgID(), "(resource_id eq '" + quoted + "')");
+  if (!tasks) return std::unexpected(tasks.error());
+  for (const auto& task : *tasks) {
+    const std::string type = task.TaskType.value_or("");
+    const std::string status = task.Status.value_or("");
+    if (task.ResourceId.value_or("") != sddcId) continue;
+    if (type != kSddcProvisionTask && type != kHostAddTask && type != kHostRemoveTask) continue;
+    if (status == kTaskFinished || status == kTaskFailed || status == kTaskCanceled) continue;
+    return task;
+  }
+  return std::nullopt;
 }
 
 }  // namespace qel

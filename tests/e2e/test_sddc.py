@@ -9,7 +9,7 @@ import pytest
 
 import harness
 from sddc_support import (ACCOUNT, SDDCS_PATH, SUBNET_A, SUBNET_B, LoggedSim, account_link, resource_state,
-                          sddc_block)
+                          sddc_block, wait_for)
 
 # Done at the wait's second poll (0.5 s after the first).
 TASK_SECONDS = "0.4"
@@ -278,3 +278,63 @@ def test_quickstart_creates_an_sddc_from_the_look_ups_and_destroys_it(ws, sim):
     destroyed = ws.run("destroy", "-no-color", "-auto-approve", "-input=false", env=env)
     assert destroyed.returncode == 0, str(destroyed)
     assert sim.sddc_state(sddc_id) == "DELETED"
+
+
+def destroy(ws):
+    return ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+
+
+# The read at the end of an apply misses the SDDC: a replica that lags
+# behind answers "not found", or a record still in state DELETED.
+NOT_FOUND = {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404}]}
+DELETED = {"sddc_read_faults": [{"state": "DELETED"}]}
+LAGGING_READS = {"create-not-found": ("create", NOT_FOUND), "create-deleted": ("create", DELETED),
+                 "update-not-found": ("update", NOT_FOUND)}
+
+
+@pytest.mark.parametrize("phase,fault", LAGGING_READS.values(), ids=LAGGING_READS.keys())
+def test_apply_whose_last_read_misses_the_sddc_keeps_it(ws, sim, phase, fault):
+    attributes = {"sddc_name": "e2e-lagging", "num_host": 1, "region": "US_WEST_2"}
+    write(ws, sim, attributes)
+    args = []
+    if phase == "update":
+        created = ws.apply()
+        assert created.returncode == 0, str(created)
+        write(ws, sim, {**attributes, "sddc_name": "e2e-lagging-renamed"})
+        args = ["-refresh=false"]  # the update's own read is the only one
+    sim.admin("POST", "/faults", fault)
+    applied = ws.apply(*args)
+    assert applied.returncode != 0
+    assert "inconsistent result" not in applied.output, str(applied)
+    assert "Error while getting the SDDC with ID" in applied.output, str(applied)
+    # Recorded, to be replaced or destroyed: nothing lives on unknown to state.
+    state = resource_state(ws)
+    assert state is not None, str(applied)
+    assert state.get("tainted") is (True if phase == "create" else None), state
+    sddc_id = state["values"]["id"]
+    assert sim.sddc_state(sddc_id) == "READY"
+    destroyed = destroy(ws)
+    assert destroyed.returncode == 0, str(destroyed)
+    assert sim.sddc_state(sddc_id) == "DELETED"
+
+
+def test_a_read_answered_with_another_sddcs_record_changes_nothing(ws, sim):
+    write(ws, sim, {"sddc_name": "e2e-mine", "num_host": 1, "region": "US_WEST_2"})
+    created = ws.apply()
+    assert created.returncode == 0, str(created)
+    mine = resource_state(ws)["values"]["id"]
+    task = sim.call("POST", SDDCS_PATH, {"name": "e2e-theirs", "num_hosts": 1, "region": "US_WEST_2",
+                                         "provider": "AWS"}, headers={"dalo-auth-token": sim.access_token()})
+    theirs = task["resource_id"]
+    wait_for(lambda: sim.sddc_state(theirs) == "READY", "the other SDDC was not made")
+
+    sim.admin("POST", "/faults", {"sddc_read_faults": [{"sddc": mine, "record_of": theirs}]})
+    refreshed = ws.apply("-refresh-only")
+    assert refreshed.returncode != 0
+    assert f'the service answered with the record of SDDC "{theirs}"' in refreshed.output, str(refreshed)
+    assert resource_state(ws)["values"]["id"] == mine
+    # The next read is answered with the SDDC's own record again.
+    assert_no_changes(ws)
+    destroyed = destroy(ws)
+    assert destroyed.returncode == 0, str(destroyed)
+    assert (sim.sddc_state(mine), sim.sddc_state(theirs)) == ("DELETED", "READY")

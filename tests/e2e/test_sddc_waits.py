@@ -1,14 +1,17 @@
-"""The qel_sddc creation wait when it outlasts something: a short create
-timeout, the user's Ctrl-C, an access token that expires while it polls.
-Tasks here take ten minutes of the simulator's clock, which the tests move
-on when they want a task done."""
+"""The qel_sddc waits when they outlast something: a short timeout, the
+user's Ctrl-C, an access token that expires while it polls; what the next
+apply does after a create or host change cut short; and a destroy the
+service refuses or that meets a deletion under way. Tasks here take ten
+minutes of the simulator's clock, which the tests move on when they want a
+task to end."""
 
 import contextlib
 import time
 
 import pytest
 
-from sddc_support import LoggedSim, interrupt, resource_state, sddc_block, start_apply, task_polls, wait_for
+from sddc_support import (SDDCS_PATH, LoggedSim, interrupt, resource_state, sddc_block, start_apply, task_polls,
+                          wait_for)
 
 TASK_SECONDS = 600
 
@@ -20,9 +23,20 @@ def sim(tmp_path_factory):
     server.stop()
 
 
-def write(ws, sim, name, extra=""):
+@pytest.fixture
+def ws(workspace, sim):
+    """A workspace, with qel-sim's faults cleared."""
+    sim.admin("DELETE", "/faults")
+    return workspace
+
+
+def write(ws, sim, name, extra="", hosts=1):
     ws.write_config(sim.provider_block(),
-                    sddc_block({"sddc_name": name, "num_host": 1, "region": "US_WEST_2"}, extra))
+                    sddc_block({"sddc_name": name, "num_host": hosts, "region": "US_WEST_2"}, extra))
+
+
+def timeouts_block(**timeouts):
+    return "  timeouts {\n" + "".join(f'    {k} = "{v}"\n' for k, v in timeouts.items()) + "  }\n"
 
 
 def finish(proc, timeout=60):
@@ -90,3 +104,186 @@ def test_access_token_expiring_during_the_create_wait_is_renewed(workspace, sim)
     values = resource_state(workspace)["values"]
     assert values["sddc_state"] == "READY"
     assert values["cloud_username"] == "cloudadmin@qel.local"
+
+
+@contextlib.contextmanager
+def running(ws, *args):
+    """`tofu apply ARGS` in the background; killed if the test leaves it running."""
+    proc = start_apply(ws, *args)
+    try:
+        yield proc
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+
+
+def advance(sim):
+    sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+
+
+def apply_while_a_task_runs(ws, sim, *args):
+    """An apply that waits on a task, with the clock moved on once it polls."""
+    since = len(sim.requests())
+    with running(ws, *args) as proc:
+        wait_for(lambda: task_polls(sim, since), "the apply never polled a task")
+        advance(sim)
+        return finish(proc)
+
+
+def stopped_apply(ws, sim, stop):
+    """An apply cut short while it waits on its task: by its timeout, or by
+    Ctrl-C once it polls."""
+    if stop == "timeout":
+        result = ws.apply()
+        return result.returncode, result.output
+    since = len(sim.requests())
+    with running(ws) as proc:
+        wait_for(lambda: task_polls(sim, since), "the apply never polled its task")
+        interrupt(proc)
+        return finish(proc)
+
+
+def sim_sddc(sim, sddc_id):
+    return next(s for s in sim.admin("GET", "/state")["sddcs"] if s["id"] == sddc_id)
+
+
+def requests_of(sim, since, method, path_end):
+    return [r for r in sim.requests()[since:] if r["method"] == method and r["path"].endswith(path_end)]
+
+
+def assert_no_changes(ws):
+    plan = ws.plan("-detailed-exitcode")
+    assert plan.returncode == 0, str(plan)
+
+
+def create_ready(ws, sim, name, extra=""):
+    write(ws, sim, name, extra)
+    code, output = apply_while_a_task_runs(ws, sim)
+    assert code == 0, output
+    return resource_state(ws)["values"]["id"]
+
+
+@pytest.mark.parametrize("stop", ["timeout", "ctrl-c"])
+def test_untaint_after_a_stopped_create_waits_for_the_creation(ws, sim, stop):
+    name = f"e2e-untaint-{stop}"
+    write(ws, sim, name, timeouts_block(create="1s") if stop == "timeout" else "")
+    since = len(sim.requests())
+    code, output = stopped_apply(ws, sim, stop)
+    assert code != 0
+    state = resource_state(ws)
+    sddc_id = state["values"]["id"]
+    assert state.get("tainted") is True
+    # What to do, with what the provider knows of the resource (the host
+    # wraps the detail's lines).
+    advice = " ".join(output.split())
+    assert f'The service goes on creating SDDC "{name}" (id {sddc_id})' in advice, output
+    assert "run `tofu untaint qel_sddc.<NAME>`" in advice, output
+
+    untainted = ws.run("untaint", "-no-color", "qel_sddc.x")
+    assert untainted.returncode == 0, str(untainted)
+    plan = ws.plan()
+    assert "qel_sddc.x will be updated in-place" in plan.stdout, str(plan)
+    assert "num_host" in plan.stdout and "must be replaced" not in plan.stdout
+
+    code, output = apply_while_a_task_runs(ws, sim)
+    assert code == 0, output
+    assert sim.sddc_state(sddc_id) == "READY"
+    state = resource_state(ws)
+    assert (state["values"]["id"], state["values"]["num_host"]) == (sddc_id, 1)
+    assert state.get("tainted") is not True
+    # The one SDDC, waited for: none deleted, none created again, no host added.
+    assert len(requests_of(sim, since, "POST", SDDCS_PATH)) == 1
+    assert not [r for r in sim.requests()[since:] if r["method"] == "DELETE" or r["path"].endswith("/hyxs")]
+    assert_no_changes(ws)
+    # An update keeps the computed values it planned; the next refresh has
+    # the finished SDDC's.
+    refreshed = ws.apply("-refresh-only")
+    assert refreshed.returncode == 0, str(refreshed)
+    assert resource_state(ws)["values"]["sddc_state"] == "READY"
+
+
+# How the host change from 1 to 2 hosts is cut short, and what its task does
+# afterwards: finishes before the next apply, fails, or still runs when the
+# next apply comes.
+HOST_CHANGE_CASES = [("timeout", "finishes"), ("ctrl-c", "fails"), ("ctrl-c", "still-running")]
+
+
+@pytest.mark.parametrize("stop,later", HOST_CHANGE_CASES)
+def test_a_stopped_host_change_is_not_sent_again(ws, sim, stop, later):
+    name = f"e2e-hosts-{stop}-{later}"
+    timeouts = timeouts_block(update="1s") if stop == "timeout" else ""
+    sddc_id = create_ready(ws, sim, name, timeouts)
+    if later == "fails":
+        sim.admin("POST", "/faults", {"fail_tasks": 1, "fail_task_types": ["HOST-ADD"]})
+    write(ws, sim, name, timeouts, hosts=2)
+    code, output = stopped_apply(ws, sim, stop)
+    assert code != 0
+    assert "The service goes on with the host change" in " ".join(output.split()), output
+    # The state claims no host the SDDC does not have yet.
+    assert resource_state(ws)["values"]["num_host"] == 1
+
+    since = len(sim.requests())
+    if later == "still-running":
+        code, output = apply_while_a_task_runs(ws, sim)
+        assert code == 0, output
+    else:
+        advance(sim)
+    expected_hosts = 1 if later == "fails" else 2
+    assert len(sim_sddc(sim, sddc_id)["hosts"]) == expected_hosts
+    if later == "fails":
+        plan = ws.plan("-detailed-exitcode")
+        assert plan.returncode == 2 and "num_host" in plan.stdout, str(plan)
+        assert resource_state(ws)["values"]["num_host"] == 1
+        return
+    if later == "finishes":
+        applied = ws.apply()
+        assert applied.returncode == 0, str(applied)
+    assert not requests_of(sim, since, "POST", "/hyxs")
+    assert len(sim_sddc(sim, sddc_id)["hosts"]) == 2
+    assert resource_state(ws)["values"]["num_host"] == 2
+    assert_no_changes(ws)
+
+
+REFUSAL = "SDDC cannot be deleted while site recovery is activated"
+
+
+@pytest.mark.parametrize("case", ["refused", "deletion-under-way", "deletion-under-way-fails"])
+def test_destroy_the_service_refuses(ws, sim, case):
+    sddc_id = create_ready(ws, sim, f"e2e-refused-{case}")
+    if case == "refused":
+        sim.admin("POST", "/faults", {"request_faults": [
+            {"method": "DELETE", "path": f"{SDDCS_PATH}/{sddc_id}", "status": 400, "message": REFUSAL}]})
+        destroyed = ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+        assert destroyed.returncode != 0
+        assert (f"Error while deleting sddc {sddc_id}: com.zandor.plix.std.errors.invalid_request: {REFUSAL}"
+                in destroyed.output), str(destroyed)
+        assert resource_state(ws)["values"]["id"] == sddc_id
+        assert sim.sddc_state(sddc_id) == "READY"
+        return
+
+    # Another client's deletion runs when the destroy comes.
+    if case == "deletion-under-way-fails":
+        sim.admin("POST", "/faults", {"fail_tasks": 1, "fail_task_types": ["SDDC-DELETE"]})
+    sim.call("DELETE", f"{SDDCS_PATH}/{sddc_id}", headers={"dalo-auth-token": sim.access_token()})
+    assert sim.sddc_state(sddc_id) == "DELETING"
+    since = len(sim.requests())
+    with running(ws, "-destroy") as proc:
+        refused = lambda: requests_of(sim, since, "DELETE", sddc_id)
+        wait_for(refused, "the destroy sent no deletion")
+        assert [r["status"] for r in refused()] == [400]
+        # The destroy reads the SDDC after the refusal, and waits.
+        looked = lambda: requests_of(sim, since + sim.requests()[since:].index(refused()[0]), "GET", sddc_id)
+        wait_for(looked, "the destroy did not look at the SDDC after the refusal")
+        advance(sim)
+        code, output = finish(proc)
+    if case == "deletion-under-way":
+        assert code == 0, output
+        assert sim.sddc_state(sddc_id) == "DELETED"
+        assert resource_state(ws) is None
+    else:
+        assert code != 0
+        assert (f"Error while deleting sddc {sddc_id}: the deletion under way ended with the SDDC in state READY"
+                in output), output
+        assert resource_state(ws)["values"]["id"] == sddc_id
+        assert sim.sddc_state(sddc_id) == "READY"

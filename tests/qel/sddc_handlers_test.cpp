@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "qel/clientconnector.hpp"
 #include "qel/resource_qel_sddc.hpp"
 #include "qel/sddc_request.hpp"
+#include "qel/sddc_state.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "tfplugin/test_support.hpp"
 
@@ -117,7 +120,7 @@ json DeployedSddc() {
                 });
 }
 
-TEST(SddcReadTest, RefreshWritesOnlyTheComputedAttributes) {
+TEST(SddcReadTest, RefreshWritesTheComputedAttributesAndTheHostCount) {
   Service service(DeployedSddc());
   const auto resource = resourceSddc();
   tfplugin::ValueMap state = {{"id", "sddc-1"}, {"sddc_name", "prod"}, {"num_host", 2}, {"region", "us-west-2"}};
@@ -133,8 +136,10 @@ TEST(SddcReadTest, RefreshWritesOnlyTheComputedAttributes) {
   EXPECT_EQ(after.Get("cloud_username"), Value("cloudadmin@corp.example"));
   EXPECT_EQ(after.Get("cloud_password"), Value("s3cret"));
   EXPECT_EQ(after.Get("grixt_reverse_proxy_url"), Value("https://proxy.example/sks-grixt-manager"));
-  // Configured values stay as they are, even where the service differs.
-  EXPECT_EQ(after.Get("num_host"), Value(2));
+  // The hosts the SDDC has (a host change that ended after its apply
+  // stopped waiting shows here, not as a change to send again).
+  EXPECT_EQ(after.Get("num_host"), Value(3));
+  // Other configured values stay as they are, even where the service differs.
   EXPECT_EQ(after.Get("region"), Value("us-west-2"));
   EXPECT_TRUE(after.Get("deployment_type").IsNull());
   EXPECT_TRUE(after.Get("vpc_cidr").IsNull());
@@ -203,6 +208,42 @@ TEST(SddcReadTest, RecordWithoutStateOrResourceConfigKeepsTheSddc) {
   EXPECT_EQ(after.Get("sddc_state").AsString(), "");
   EXPECT_EQ(after.Get("hqz_url"), Value("https://hqz/"));
   EXPECT_EQ(after.Get("cloud_password"), Value("old"));
+}
+
+// What `num_host` reads back: the hosts the record lists, none while the
+// SDDC is being created, and nothing (the state keeps its count) when a
+// deployed SDDC's record lists no hosts.
+TEST(SddcReadTest, HostCountFromTheRecord) {
+  const json host = {{"provider", "AWS"}, {"instance_type", "i3.metal"}, {"hyx_id", "h"}};
+  const json twoHosts = json::array({host, host});
+  const auto record = [](const char* state, json config) {
+    config["provider"] = "AWS";
+    return json{{"sddc_state", state}, {"resource_config", config}};
+  };
+  struct Case {
+    const char* name;
+    json record;
+    std::optional<std::int64_t> hosts;
+  };
+  const Case cases[] = {
+      {"host list", record("READY", {{"hyx_hosts", twoHosts}}), 2},
+      {"clusters only",
+       record("READY", {{"clusters", json::array({{{"cluster_id", "c-1"}, {"hyx_host_list", twoHosts}},
+                                                  {{"cluster_id", "c-2"}, {"hyx_host_list", json::array({host})}}})}}),
+       3},
+      {"being created", record("DEPLOYING", {{"hyx_hosts", twoHosts}}), 0},
+      {"no hosts listed", record("READY", json::object()), std::nullopt},
+      {"no resource config", {{"sddc_state", "READY"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Service service(WithHeader("sddc-1", c.record));
+    const auto resource = resourceSddc();
+    tfplugin::ValueMap state = {{"id", "sddc-1"}, {"sddc_name", "prod"}, {"num_host", 5}, {"region", "US_WEST_2"}};
+    auto d = tfplugin::test::NewResourceData(resource, state, state);
+    tfplugin::Context ctx;
+    ASSERT_TRUE(resource.read(ctx, *d, service.Meta())) << c.name;
+    EXPECT_EQ(tfplugin::test::StateOf(*d).Get("num_host"), Value(c.hosts.value_or(5))) << c.name;
+  }
 }
 
 TEST(SddcRequestTest, StorageCapacityNumbers) {

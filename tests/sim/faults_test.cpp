@@ -49,6 +49,35 @@ TEST_F(FaultInjection, MatchingRequestsAnswerTheInjectedStatusSoManyTimes) {
   EXPECT_TRUE(admin("GET", "/_sim/faults").body["request_faults"].empty());
 }
 
+TEST_F(FaultInjection, RequestFaultsCarryTheirMessage) {
+  json rule = {{"method", "DELETE"}, {"path", "/qel/api/orgs/*/sddcs/*"}, {"status", 400}, {"message", "Not now."}};
+  ASSERT_EQ(admin("POST", "/_sim/faults", {{"request_faults", {rule}}}).status, 200);
+  std::string id = post(org_path("/sddcs"), sddc_config("x", 1)).body["resource_id"];
+  Reply refused = call("DELETE", org_path("/sddcs/" + id));
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.body["error_messages"], json::array({"Not now."}));
+}
+
+// SDDC read faults, in the order they were given: the first that matches a
+// read answers it and uses one of its reads up.
+TEST_F(FaultInjection, SddcReadsAnswerAnotherRecordOrStateSoManyTimes) {
+  std::string a = post(org_path("/sddcs"), sddc_config("a", 1)).body["resource_id"];
+  std::string b = post(org_path("/sddcs"), sddc_config("b", 1)).body["resource_id"];
+  json rules = {{{"sddc", a}, {"record_of", b}, {"count", 2}},
+                {{"state", "DELETED"}},
+                {{"sddc", a}, {"record_of", "no-such-sddc"}}};
+  ASSERT_EQ(admin("POST", "/_sim/faults", {{"sddc_read_faults", rules}}).status, 200);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(get(org_path("/sddcs/" + a)).body["id"], b);
+  Reply deleted = get(org_path("/sddcs/" + b));
+  EXPECT_EQ(deleted.body["id"], b);
+  EXPECT_EQ(deleted.body["sddc_state"], "DELETED");
+  EXPECT_EQ(get(org_path("/sddcs/" + a)).status, 404) << "the record of an SDDC that does not exist";
+  Reply own = get(org_path("/sddcs/" + a));
+  EXPECT_EQ(own.body["id"], a);
+  EXPECT_NE(own.body["sddc_state"], "DELETED");
+  EXPECT_TRUE(admin("GET", "/_sim/faults").body["sddc_read_faults"].empty());
+}
+
 TEST_F(FaultInjection, InjectedFailuresReachTheTokenEndpointToo) {
   Faults f;
   f.requestFaults.push_back(*parse_request_fault("/dalo/*=500"));
@@ -94,7 +123,11 @@ TEST_F(FaultInjection, FailedProvisioningLeavesAFailedSddc) {
 TEST_F(FaultInjection, AdminRejectsSettingsThatDoNotFitAndKeepsTheOldOnes) {
   ASSERT_EQ(admin("POST", "/_sim/faults", {{"latency_ms", 5}}).status, 200);
   for (json bad : {json{{"latency_ms", -1}}, json{{"latency", 5}}, json{{"request_faults", {{{"path", "/x"}}}}},
-                   json{{"latency_ms", 9}, {"fail_tasks", "many"}}, json::array()}) {
+                   json{{"latency_ms", 9}, {"fail_tasks", "many"}}, json::array(),
+                   json{{"request_faults", {{{"path", "/x"}, {"status", 400}, {"message", 7}}}}},
+                   json{{"sddc_read_faults", {{{"sddc", "s-1"}}}}},
+                   json{{"sddc_read_faults", {{{"state", "DELETED"}, {"colour", "red"}}}}},
+                   json{{"sddc_read_faults", {{{"record_of", ""}}}}}}) {
     EXPECT_EQ(admin("POST", "/_sim/faults", bad).status, 400) << bad.dump();
   }
   EXPECT_EQ(admin("GET", "/_sim/faults").body["latency_ms"], 5);
