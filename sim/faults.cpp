@@ -36,6 +36,10 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
       return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
     f.remaining = j["count"].get<int64_t>();
   }
+  if (j.contains("after_effect")) {
+    if (!j["after_effect"].is_boolean()) return std::unexpected(std::string("\"after_effect\" must be true or false"));
+    f.afterEffect = j["after_effect"].get<bool>();
+  }
   return f;
 }
 
@@ -110,9 +114,11 @@ bool path_matches(std::string_view pattern, std::string_view path) {
   return p == pattern.size();
 }
 
-std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path,
+                                      bool afterEffect) {
   auto& rules = faults.requestFaults;
   for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->afterEffect != afterEffect) continue;
     if (!it->method.empty() && it->method != method) continue;
     if (!path_matches(it->path, path)) continue;
     int status = it->status;
@@ -136,7 +142,11 @@ bool take_task_failure(Faults& faults, std::string_view taskType) {
 json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
-    rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
+    rules.push_back({{"method", r.method},
+                     {"path", r.path},
+                     {"status", r.status},
+                     {"count", r.remaining},
+                     {"after_effect", r.afterEffect}});
   return {{"latency_ms", faults.latencyMs},          {"token_ttl_seconds", faults.tokenTtlSeconds},
           {"token_max_calls", faults.tokenMaxCalls}, {"fail_tasks", faults.failTasks},
           {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules}};

@@ -20,6 +20,9 @@ struct RequestFault {
   std::string path;    // exact, or a pattern where "*" matches any run of characters
   int status = 500;
   int64_t remaining = 1;
+  // The request is carried out first and only its answer is replaced: a
+  // reply lost or failed after the service acted.
+  bool afterEffect = false;
 };
 
 // Upper bounds of the settings that are lengths of time, for the flags and
@@ -43,8 +46,10 @@ std::expected<RequestFault, std::string> parse_request_fault(std::string_view sp
 bool path_matches(std::string_view pattern, std::string_view path);
 
 // The status the request must answer, consuming one use of the first
-// matching fault; nothing when no fault matches.
-std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path);
+// matching fault of the kind asked for (before or after the request is
+// carried out); nothing when no fault matches.
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path,
+                                      bool afterEffect = false);
 
 // Whether a task of this type, starting now, is to fail (consumes one).
 bool take_task_failure(Faults& faults, std::string_view taskType);

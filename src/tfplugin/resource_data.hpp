@@ -64,6 +64,8 @@ class ResourceDiff {
   // Planned value, zero value when null; unknown values read as zero values.
   virtual Value Get(const std::string& key) const = 0;
   virtual bool HasChange(const std::string& key) const = 0;
+  // Prior and planned values, zero values when null.
+  virtual std::pair<Value, Value> GetChange(const std::string& key) const = 0;
 };
 
 }  // namespace tfplugin

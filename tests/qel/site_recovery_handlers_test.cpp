@@ -61,10 +61,12 @@ const std::string kWabeDr = R"({"id": "w-2", "hostname": "wabe-dr2.local", "ip_a
 const std::string kJpq = R"({"id": "j-1", "hostname": "jpq-1.local", "ip_address": "10.0.0.1",
     "vm_moref_id": "vm-1", "state": "ACTIVE", "type": "JPQ"})";
 
-// An update of the suffix from "old" to `next` on site recovery "sddc-1".
-std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next) {
+// An update of the suffix from `prior` ("old" unless given) to `next` on
+// site recovery "sddc-1".
+std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next,
+                                                     const tfplugin::Value& prior = tfplugin::Value("old")) {
   return tfplugin::test::NewResourceData(
-      r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "old"}},
+      r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", prior}},
       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
 }
 
@@ -106,6 +108,92 @@ TEST_F(SiteRecoveryUpdateTest, UnchangedSuffixSendsNothing) {
   ASSERT_TRUE(status) << status.Message();
   EXPECT_TRUE(service_.Calls().empty());
   EXPECT_TRUE(fake_.Pauses().empty());
+}
+
+// A state without a suffix (an import by SDDC id) and a node that already
+// carries the configured one: the suffix is recorded, nothing is switched
+// off. Any other change of the suffix reactivates.
+TEST_F(SiteRecoveryUpdateTest, SuffixIsAdoptedOnlyFromNoSuffixAndAMatchingNode) {
+  const std::vector<std::string> adopted = {"GET " + kRecovery, "GET " + kRecovery};
+  const std::vector<std::string> reactivated = {"DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
+                                                "GET " + kTasks + "t-on", "GET " + kRecovery};
+  struct Case {
+    const char* name;
+    tfplugin::Value prior;
+    std::string next;
+    std::string nodes;
+    std::vector<std::string> routes;
+    bool paused;
+  };
+  const std::vector<Case> cases = {
+      {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", kWabeMain + "," + kWabeDr, adopted, false},
+      {"empty suffix, a node has the new one", tfplugin::Value(""), "dr2", kWabeDr, adopted, false},
+      {"no suffix, no node has the new one", tfplugin::Value::Null(), "dr3", kWabeMain + "," + kWabeDr,
+       {"GET " + kRecovery, "DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
+        "GET " + kTasks + "t-on", "GET " + kRecovery},
+       true},
+      {"a suffix before: a real change", tfplugin::Value("old"), "dr2", kWabeMain + "," + kWabeDr, reactivated,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    FakeClock clock;
+    const auto r = resourceSiteRecovery(clock.Clock());
+    svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+    svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+    svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+    svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", c.nodes, kJpq)}});
+    auto d = SuffixChange(r, c.next, c.prior);
+
+    const auto status = r.update(ctx_, *d, svc.Meta());
+
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(svc.Routes(), c.routes);
+    EXPECT_EQ(clock.Pauses().empty(), !c.paused);
+    EXPECT_EQ(d->Id(), "sddc-1");
+    if (!c.paused) {
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-dr2.local"));
+    }
+  }
+}
+
+TEST(SiteRecoveryPlanTest, ThePlanSaysWhenTheSuffixIsAdopted) {
+  const auto resource = resourceSiteRecovery();
+  tfplugin::Context ctx;
+  struct Case {
+    const char* name;
+    tfplugin::Value prior;
+    std::string next;
+    bool warned;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", true, 1},
+      {"no suffix, no node has the new one", tfplugin::Value::Null(), "dr3", false, 1},
+      {"a suffix before", tfplugin::Value("old"), "dr2", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)}});
+    const auto diff = tfplugin::test::NewResourceDiff(
+        resource, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", c.prior}},
+        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", c.next}});
+
+    const auto status = resource.customizeDiff(ctx, *diff, svc.Meta());
+
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(svc.Calls().size(), c.calls);
+    ASSERT_EQ(status.diagnostics().size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      const auto& warning = status.diagnostics().front();
+      EXPECT_EQ(warning.severity, tfplugin::Diagnostic::Severity::Warning);
+      EXPECT_EQ(warning.attributePath, std::vector<std::string>{"wabe_extension_key_suffix"});
+      EXPECT_NE(warning.detail.find("wabe-dr2.local"), std::string::npos) << warning.detail;
+    }
+  }
 }
 
 TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
@@ -265,8 +353,9 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
     const char* name;
     Reply post;
     Reply poll;
-    std::string message;
+    std::string message;  // the first error's summary
     std::string id;
+    Reply read = {200, SiteRecoveryJson("sddc-1", kWabeMain)};
   };
   const Case cases[] = {
       {"activation rejected",
@@ -289,14 +378,24 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
        testing::kNotFound,
        "Error describing instance: com.zandor.plix.std.errors.not_found",
        "sddc-1"},
+      // Activated, but the read that ends the create finds nothing: the id
+      // stays, so the host records what the service made.
+      {"final read finds nothing",
+       {200, TaskJson("t-on", "STARTED")},
+       {200, TaskJson("t-on", "FINISHED")},
+       "Site recovery for SDDC with ID sddc-1 not found",
+       "sddc-1",
+       testing::kNotFound},
   };
   for (const auto& c : cases) {
     FakeDraasService svc;
     svc.On("POST " + kRecovery, {c.post});
     svc.On("GET " + kTasks + "t-on", {c.poll});
+    svc.On("GET " + kRecovery, {c.read});
     auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
     const auto status = resource_.create(ctx_, *d, svc.Meta());
-    EXPECT_EQ(status.Message(), c.message) << c.name;
+    ASSERT_FALSE(status) << c.name;
+    EXPECT_EQ(status.diagnostics().front().summary, c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
   }
 }
@@ -322,13 +421,34 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
     tfplugin::ValueMap current;
     std::string message;  // "" on success
     std::string id;
+    std::string warning = "";
+    std::string suffix = "";
+    std::string wabeHost = "";  // "" when not looked at
   };
   const Case cases[] = {
-      {"not found clears the id and fails",
+      // Switched off outside: forgotten, with the reason as a warning, so
+      // that the next plan proposes to activate it again.
+      {"not found forgets it with a warning",
        testing::kNotFound,
        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
-       "Site recovery for SDDC with ID sddc-1 not found",
-       ""},
+       "",
+       "",
+       "Site recovery for SDDC with ID sddc-1 not found"},
+      {"imported with the suffix in the id",
+       {200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)},
+       {{"id", "sddc-1,dr2"}},
+       "",
+       "sddc-1",
+       "",
+       "dr2",
+       "wabe-dr2.local"},
+      {"a comma in a managed id is not looked at",
+       {200, SiteRecoveryJson("sddc-1", kWabeMain)},
+       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "a,b"}},
+       "",
+       "sddc-1",
+       "",
+       "a,b"},
       {"other failure keeps the id",
        testing::kInvalidRequest,
        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
@@ -343,8 +463,16 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
     const auto status = resource.read(ctx, *d, svc.Meta());
     EXPECT_EQ(status.Message(), c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
-    if (c.message.empty()) {
+    if (!c.warning.empty()) {
+      ASSERT_EQ(status.diagnostics().size(), 1u) << c.name;
+      EXPECT_EQ(status.diagnostics().front().severity, tfplugin::Diagnostic::Severity::Warning) << c.name;
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning) << c.name;
+    } else if (c.message.empty()) {
       EXPECT_EQ(d->GetString("sddc_id"), "sddc-1") << c.name;
+      EXPECT_EQ(d->GetString("wabe_extension_key_suffix"), c.suffix) << c.name;
+    }
+    if (!c.wabeHost.empty()) {
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value(c.wabeHost)) << c.name;
     }
   }
 }
@@ -439,11 +567,6 @@ TEST(WabeNodeTest, FailureMessages) {
        'c',
        "Expected instance to be created but was in state FAILED",
        "w-9"},
-      {"site recovery gone",
-       {{"GET " + kRecovery, {testing::kNotFound}}},
-       'r',
-       "WABE information for SDDC with ID sddc-1 not found",
-       ""},
       {"other read failure",
        {{"GET " + kRecovery, {testing::kInvalidRequest}}},
        'r',
@@ -473,6 +596,78 @@ TEST(WabeNodeTest, FailureMessages) {
     const auto status = handler(ctx, *d, svc.Meta());
     EXPECT_EQ(status.Message(), c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
+  }
+}
+
+// What a read makes of an imported id, of site recovery switched off, and
+// of a create whose read finds nothing.
+TEST(WabeNodeTest, ImportIdsSiteRecoveryGoneAndTheCreatesRead) {
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  const tfplugin::ValueMap managed{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}};
+  const Reply listed{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)};
+  struct Case {
+    const char* name;
+    tfplugin::ValueMap state;  // empty: a create with `managed`'s configuration
+    Reply read;
+    std::string error;    // the first error's summary; "" on success
+    std::string warning;  // the first warning's summary
+    std::string id;
+    std::string wabeHost = "";  // `wabe_instance`'s host name, "" when not looked at
+  };
+  const std::vector<Case> cases = {
+      {"import by SDDC, suffix and node", {{"id", "sddc-1,dr2,w-2"}}, listed, "", "", "w-2", "wabe-dr2.local"},
+      {"import by SDDC and suffix: the node's id", {{"id", "sddc-1,dr2"}}, listed, "", "", "w-2", "wabe-dr2.local"},
+      {"import by SDDC and a suffix no node has",
+       {{"id", "sddc-1,dr9"}},
+       listed,
+       "Cannot import qel_wabe_node: no recovery-manager node of SDDC sddc-1 has \"dr9\" in its host name",
+       "",
+       ""},
+      {"import by node id alone", {{"id", "w-2"}}, listed, "Cannot import qel_wabe_node with id \"w-2\"", "", "w-2"},
+      {"site recovery switched off: forgotten with a warning",
+       managed,
+       testing::kNotFound,
+       "",
+       "WABE information for SDDC with ID sddc-1 not found",
+       ""},
+      {"the create's read finds nothing: the id stays",
+       {},
+       testing::kNotFound,
+       "WABE information for SDDC with ID sddc-1 not found",
+       "",
+       "w-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    svc.On("POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "w-2")}});
+    svc.On("GET " + kTasks + "t-add", {{200, TaskJson("t-add", "FINISHED", "w-2")}});
+    svc.On("GET " + kRecovery, {c.read});
+    const bool create = c.state.empty();
+    auto d = create ? tfplugin::test::NewResourceData(
+                          resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}})
+                    : tfplugin::test::NewResourceData(resource, c.state, c.state);
+
+    const auto status = create ? resource.create(ctx, *d, svc.Meta()) : resource.read(ctx, *d, svc.Meta());
+
+    if (c.error.empty()) {
+      ASSERT_TRUE(status) << status.Message();
+    } else {
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.diagnostics().front().summary, c.error);
+    }
+    if (!c.warning.empty()) {
+      ASSERT_EQ(status.diagnostics().size(), 1u);
+      EXPECT_EQ(status.diagnostics().front().severity, tfplugin::Diagnostic::Severity::Warning);
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning);
+    }
+    EXPECT_EQ(d->Id(), c.id);
+    if (!c.wabeHost.empty()) {
+      EXPECT_EQ(d->GetString("sddc_id"), "sddc-1");
+      EXPECT_EQ(d->GetString("wabe_node_extension_key_suffix"), "dr2");
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance").Get("host_name"), tfplugin::Value(c.wabeHost));
+    }
   }
 }
 

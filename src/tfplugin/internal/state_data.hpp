@@ -52,6 +52,7 @@ class PlannedDiff final : public ResourceDiff {
       : data_(std::move(block), std::nullopt, std::move(prior), std::move(planned)) {}
   Value Get(const std::string& key) const override { return data_.Get(key); }
   bool HasChange(const std::string& key) const override { return data_.HasChange(key); }
+  std::pair<Value, Value> GetChange(const std::string& key) const override { return data_.GetChange(key); }
 
  private:
   StateData data_;
