@@ -23,7 +23,9 @@ using services::draas::model::ActivateSiteRecoveryConfig;
 
 constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
 
-std::string notFoundText(const std::string& sddcId) { return "Site recovery for SDDC with ID " + sddcId + " not found"; }
+std::string notFoundText(const std::string& sddcId) {
+  return "Site recovery for SDDC with ID " + sddcId + " not found";
+}
 
 // An import id "<sddc id>,<suffix>" carries the suffix, which the service's
 // record does not: split it into the two. Only a state without `sddc_id`
@@ -118,8 +120,8 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
                           adoption.error());
   }
   if (*adoption) {
-    providerLog().Infof("site recovery of SDDC %s: node %s matches suffix %s; recorded without reactivating",
-                        sddcId, **adoption, planned.AsString());
+    providerLog().Infof("site recovery of SDDC %s: node %s matches suffix %s; recorded without reactivating", sddcId,
+                        **adoption, planned.AsString());
     return resourceSiteRecoveryRead(ctx, d, wrapper);
   }
   if (auto r = siteRecoveryDelete(ctx, d, wrapper, clock); !r) {

@@ -140,8 +140,10 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
   const SiteRecoveryNode* node = wabeNodeWithSuffix(record->WabeNodes, d.GetString(kSuffixKey));
   if (*idFromNode) {
     if (node == nullptr || node->Id.value_or("").empty()) {
-      return tfplugin::Fail("Cannot import " + std::string(kWabeNodeResourceName) + ": no recovery-manager node "
-                            "of SDDC " + sddcId + " has \"" + d.GetString(kSuffixKey) + "\" in its host name");
+      return tfplugin::Fail("Cannot import " + std::string(kWabeNodeResourceName) +
+                            ": no recovery-manager node "
+                            "of SDDC " +
+                            sddcId + " has \"" + d.GetString(kSuffixKey) + "\" in its host name");
     }
     d.SetId(*node->Id);
   }

@@ -34,8 +34,7 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
   return node->Hostname.value_or("");
 }
 
-tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
-                                    const std::any& meta) {
+tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff, const std::any& meta) {
   if (!diff.HasChange(kSuffixKey)) return tfplugin::Ok();
   ConnectorWrapper* wrapper = connectorWrapperOf(meta);
   if (wrapper == nullptr) return tfplugin::Ok();

@@ -38,7 +38,6 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
 // that says the change is an adoption and sends nothing; success without
 // diagnostics otherwise (a failed look-up included: the plan does not
 // depend on it, the update looks again).
-tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
-                                    const std::any& meta);
+tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff, const std::any& meta);
 
 }  // namespace qel

@@ -70,15 +70,19 @@ std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r
       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
 }
 
+// A suffix change that goes through: deactivated, activated, read back
+// with these recovery-manager nodes.
+void ScriptSuffixChange(FakeDraasService& svc, const std::string& nodes) {
+  svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+  svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+  svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+  svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", nodes, kJpq)}});
+}
+
 class SiteRecoveryUpdateTest : public ::testing::Test {
  protected:
-  void ScriptHappyPath() {
-    service_.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    service_.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    service_.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    service_.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
-  }
+  void ScriptHappyPath() { ScriptSuffixChange(service_, kWabeMain + "," + kWabeDr); }
 
   FakeDraasService service_;
   FakeClock fake_;
@@ -128,23 +132,21 @@ TEST_F(SiteRecoveryUpdateTest, SuffixIsAdoptedOnlyFromNoSuffixAndAMatchingNode) 
   const std::vector<Case> cases = {
       {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", kWabeMain + "," + kWabeDr, adopted, false},
       {"empty suffix, a node has the new one", tfplugin::Value(""), "dr2", kWabeDr, adopted, false},
-      {"no suffix, no node has the new one", tfplugin::Value::Null(), "dr3", kWabeMain + "," + kWabeDr,
+      {"no suffix, no node has the new one",
+       tfplugin::Value::Null(),
+       "dr3",
+       kWabeMain + "," + kWabeDr,
        {"GET " + kRecovery, "DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
         "GET " + kTasks + "t-on", "GET " + kRecovery},
        true},
-      {"a suffix before: a real change", tfplugin::Value("old"), "dr2", kWabeMain + "," + kWabeDr, reactivated,
-       true},
+      {"a suffix before: a real change", tfplugin::Value("old"), "dr2", kWabeMain + "," + kWabeDr, reactivated, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeDraasService svc;
     FakeClock clock;
     const auto r = resourceSiteRecovery(clock.Clock());
-    svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", c.nodes, kJpq)}});
+    ScriptSuffixChange(svc, c.nodes);
     auto d = SuffixChange(r, c.next, c.prior);
 
     const auto status = r.update(ctx_, *d, svc.Meta());
@@ -237,11 +239,7 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
     FakeDraasService svc;
     FakeClock clock;
     const auto r = resourceSiteRecovery(clock.Clock());
-    svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+    ScriptSuffixChange(svc, kWabeMain);
     for (const auto& [route, replies] : c.overrides) svc.On(route, replies);
     auto d = SuffixChange(r, "dr2");
 
@@ -625,12 +623,8 @@ TEST(WabeNodeTest, ImportIdsSiteRecoveryGoneAndTheCreatesRead) {
        "",
        ""},
       {"import by node id alone", {{"id", "w-2"}}, listed, "Cannot import qel_wabe_node with id \"w-2\"", "", "w-2"},
-      {"site recovery switched off: forgotten with a warning",
-       managed,
-       testing::kNotFound,
-       "",
-       "WABE information for SDDC with ID sddc-1 not found",
-       ""},
+      {"site recovery switched off: forgotten with a warning", managed, testing::kNotFound, "",
+       "WABE information for SDDC with ID sddc-1 not found", ""},
       {"the create's read finds nothing: the id stays",
        {},
        testing::kNotFound,
