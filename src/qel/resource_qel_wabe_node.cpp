@@ -1,5 +1,6 @@
 #include "qel/resource_qel_wabe_node.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <expected>
 #include <string>
@@ -141,13 +142,28 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
   if (*idFromNode) {
     if (node == nullptr || node->Id.value_or("").empty()) {
       return tfplugin::Fail("Cannot import " + std::string(kWabeNodeResourceName) +
-                            ": no recovery-manager node "
-                            "of SDDC " +
-                            sddcId + " has \"" + d.GetString(kSuffixKey) + "\" in its host name");
+                            ": no recovery-manager node of SDDC " + sddcId + " has \"" + d.GetString(kSuffixKey) +
+                            "\" in its host name");
     }
     d.SetId(*node->Id);
   }
-  if (node == nullptr) return tfplugin::Ok();  // `wabe_instance` stays as it was
+  if (node == nullptr) {
+    // Listed under its id, the node is there although its host name does
+    // not show the suffix: `wabe_instance` stays as it was. Neither by name
+    // nor by id: removed outside, and forgotten like a site recovery that
+    // is gone, so that a destroy does not fail on it for ever.
+    const std::string id = d.Id();
+    const bool listed =
+        std::ranges::any_of(record->WabeNodes, [&](const SiteRecoveryNode& n) { return n.Id.value_or("") == id; });
+    if (listed) return tfplugin::Ok();
+    const std::string message = "WABE node " + id + " of SDDC " + sddcId + " not found";
+    providerLog().Info(message);
+    d.SetId("");
+    return tfplugin::Warning(message, "No recovery-manager node of the SDDC has this id or \"" +
+                                          d.GetString(kSuffixKey) +
+                                          "\" in its host name: it was removed outside of this configuration. It is "
+                                          "removed from the state; the next apply adds it again.");
+  }
   return d.Set("wabe_instance", wabeNodeMap(node));
 }
 

@@ -143,36 +143,45 @@ def switch_off(sim, sddc_id, state):
     sim.deactivate_site_recovery(sddc_id)
 
 
+def remove_node(sim, sddc_id, state):
+    sim.remove_wabe_node(sddc_id, state["qel_wabe_node.n"]["id"])
+
+
 # What was removed behind the host's back, the configuration, the warning
-# each forgotten object gives, and what the next plan proposes to create.
+# each forgotten object gives, what the next plan proposes to create, and
+# what the destroy then still switches off.
 REMOVED_OUTSIDE = {
-    "site_recovery": (switch_off, False, ["Site recovery for SDDC with ID {sddc} not found"], 1),
+    "site_recovery": (switch_off, False, ["Site recovery for SDDC with ID {sddc} not found"], 1, []),
     "site_recovery_with_its_node": (switch_off, True, ["Site recovery for SDDC with ID {sddc} not found",
-                                                       "WABE information for SDDC with ID {sddc} not found"], 2),
+                                                       "WABE information for SDDC with ID {sddc} not found"], 2, []),
+    "node": (remove_node, True, ["WABE node {node} of SDDC {sddc} not found"], 1, ["/site-recovery"]),
 }
 
 
 @pytest.mark.parametrize("case", REMOVED_OUTSIDE, ids=list(REMOVED_OUTSIDE))
 def test_removed_outside_is_forgotten_then_created_again_or_destroyed(configured, sim, sddc_id, case):
-    remove, with_node, warnings, to_add = REMOVED_OUTSIDE[case]
+    remove, with_node, warnings, to_add, deletes = REMOVED_OUTSIDE[case]
     workspace, provider = configured
     blocks = [site_recovery_block(sddc_id)] + ([wabe_node_block("n2")] if with_node else [])
     workspace.write_config(provider, *blocks)
     apply_ok(workspace)
 
-    remove(sim, sddc_id, state_of(workspace))
+    state = state_of(workspace)
+    node_id = state["qel_wabe_node.n"]["id"] if with_node else None
+    remove(sim, sddc_id, state)
     plan = workspace.plan()
 
     # The refresh forgets what is gone and says why; the plan makes it again.
     assert plan.returncode == 0, str(plan)
     for warning in warnings:
-        assert f"Warning: {warning.format(sddc=sddc_id)}" in plan.output, str(plan)
+        assert f"Warning: {warning.format(sddc=sddc_id, node=node_id)}" in plan.output, str(plan)
     assert f"Plan: {to_add} to add, 0 to change, 0 to destroy." in plan.output, str(plan)
-    # Destroy has nothing left to switch off, and succeeds.
+    # Destroy switches off only what is still there, and succeeds.
     since = len(sim.requests())
     destroyed = workspace.run("destroy", "-no-color", "-input=false", "-auto-approve")
     assert destroyed.returncode == 0, str(destroyed)
-    assert not [1 for method, _, _, _ in sim.draas_requests(sddc_id, since) if method == "DELETE"]
+    sent = [path for method, path, _, _ in sim.draas_requests(sddc_id, since) if method == "DELETE"]
+    assert sent == [f"/sddcs/{sddc_id}{tail}" for tail in deletes], sent
     assert state_of(workspace) == {}
 
 

@@ -665,22 +665,45 @@ TEST(WabeNodeTest, ImportIdsSiteRecoveryGoneAndTheCreatesRead) {
   }
 }
 
-TEST(WabeNodeTest, ReadWithoutAMatchLeavesTheInstanceAsItWas) {
-  FakeDraasService service;
-  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+// No node whose host name has the suffix: a node still listed under the
+// resource's id keeps `wabe_instance` as it was; one listed neither way was
+// removed outside and is forgotten, with a warning.
+TEST(WabeNodeTest, ReadWithoutAMatchKeepsTheInstanceOrForgetsANodeThatIsGone) {
   const auto resource = resourceWABENode();
   tfplugin::Context ctx;
   const tfplugin::ValueMap prior{{"id", "w-2"},
                                  {"sddc_id", "sddc-1"},
                                  {"wabe_node_extension_key_suffix", "dr2"},
                                  {"wabe_instance", tfplugin::Value::Map({{"id", "w-2"}})}};
-  auto d = tfplugin::test::NewResourceData(resource, prior, prior);
+  const std::string renamed = R"({"id": "w-2", "hostname": "wabe-other.local"})";
+  struct Case {
+    const char* name;
+    std::string nodes;
+    std::string id;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"listed under its id", kWabeMain + "," + renamed, "w-2", ""},
+      {"listed neither way", kWabeMain, "", "WABE node w-2 of SDDC sddc-1 not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService service;
+    service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", c.nodes)}});
+    auto d = tfplugin::test::NewResourceData(resource, prior, prior);
 
-  const auto status = resource.read(ctx, *d, service.Meta());
+    const auto status = resource.read(ctx, *d, service.Meta());
 
-  ASSERT_TRUE(status) << status.Message();
-  EXPECT_EQ(d->Id(), "w-2");
-  EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance"), tfplugin::Value::Map({{"id", "w-2"}}));
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(d->Id(), c.id);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(status.diagnostics().empty());
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance"), tfplugin::Value::Map({{"id", "w-2"}}));
+    } else {
+      ASSERT_EQ(status.diagnostics().size(), 1u);
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning);
+    }
+  }
 }
 
 TEST(WabeNodeTest, DeleteRemovesTheResourceIdAsTheNode) {
