@@ -35,7 +35,8 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
 }
 
 tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff, const std::any& meta) {
-  if (!diff.HasChange(kSuffixKey)) return tfplugin::Ok();
+  // A new `sddc_id` replaces the resource: nothing to adopt.
+  if (!diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
   ConnectorWrapper* wrapper = connectorWrapperOf(meta);
   if (wrapper == nullptr) return tfplugin::Ok();
   const auto [prior, planned] = diff.GetChange(kSuffixKey);

@@ -12,6 +12,7 @@
 
 #include "qel/resource_qel_site_recovery.hpp"
 #include "qel/resource_qel_wabe_node.hpp"
+#include "qel/site_recovery_suffix_adoption.hpp"
 #include "draas_fake_service.hpp"
 #include "tfplugin/stop_signal.hpp"
 #include "tfplugin/test_support.hpp"
@@ -170,11 +171,13 @@ TEST(SiteRecoveryPlanTest, ThePlanSaysWhenTheSuffixIsAdopted) {
     std::string next;
     bool warned;
     size_t calls;
+    std::string sddc = "sddc-1";  // the planned `sddc_id`
   };
   const Case cases[] = {
       {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", true, 1},
       {"no suffix, no node has the new one", tfplugin::Value::Null(), "dr3", false, 1},
       {"a suffix before", tfplugin::Value("old"), "dr2", false, 0},
+      {"a new SDDC: replaced, not adopted", tfplugin::Value::Null(), "dr2", false, 0, "sddc-2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,9 +185,9 @@ TEST(SiteRecoveryPlanTest, ThePlanSaysWhenTheSuffixIsAdopted) {
     svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)}});
     const auto diff = tfplugin::test::NewResourceDiff(
         resource, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", c.prior}},
-        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", c.next}});
+        {{"id", "sddc-1"}, {"sddc_id", c.sddc}, {"wabe_extension_key_suffix", c.next}});
 
-    const auto status = resource.customizeDiff(ctx, *diff, svc.Meta());
+    const auto status = planSuffixAdoption(ctx, *diff, svc.Meta());
 
     ASSERT_TRUE(status) << status.Message();
     EXPECT_EQ(svc.Calls().size(), c.calls);
