@@ -213,6 +213,8 @@ def test_import_then_apply_switches_nothing_off(configured, sim, sddc_id, case):
     if adopts:
         plan = workspace.plan()
         assert "Warning: The suffix is adopted, not activated" in plan.output, str(plan)
+        # Not the warning of a real change of the suffix: nothing is switched off.
+        assert "switches site recovery off" not in plan.output, str(plan)
         assert "Plan: 0 to add, 1 to change, 0 to destroy." in plan.output, str(plan)
         since = len(sim.requests())
         apply_ok(workspace)
