@@ -40,6 +40,10 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
     if (!j["message"].is_string()) return std::unexpected(std::string("\"message\" must be a string"));
     f.message = j["message"].get<std::string>();
   }
+  if (j.contains("after_effect")) {
+    if (!j["after_effect"].is_boolean()) return std::unexpected(std::string("\"after_effect\" must be true or false"));
+    f.afterEffect = j["after_effect"].get<bool>();
+  }
   return f;
 }
 
@@ -147,15 +151,18 @@ bool path_matches(std::string_view pattern, std::string_view path) {
   return p == pattern.size();
 }
 
-std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
-  auto reply = take_request_fault_reply(faults, method, path);
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path,
+                                      bool afterEffect) {
+  auto reply = take_request_fault_reply(faults, method, path, afterEffect);
   if (!reply) return std::nullopt;
   return reply->status;
 }
 
-std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path) {
+std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path,
+                                                   bool afterEffect) {
   auto& rules = faults.requestFaults;
   for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->afterEffect != afterEffect) continue;
     if (!it->method.empty() && it->method != method) continue;
     if (!path_matches(it->path, path)) continue;
     FaultReply reply{it->status, it->message.empty() ? std::string("Failure injected by qel-sim.") : it->message};
@@ -188,7 +195,8 @@ json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
     rules.push_back(
-        {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}, {"message", r.message}});
+        {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}, {"message", r.message},
+         {"after_effect", r.afterEffect}});
   json reads = json::array();
   for (const auto& r : faults.sddcReadFaults)
     reads.push_back({{"sddc", r.sddc}, {"state", r.state}, {"record_of", r.recordOf}, {"count", r.remaining}});

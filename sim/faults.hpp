@@ -21,6 +21,9 @@ struct RequestFault {
   int status = 500;
   int64_t remaining = 1;
   std::string message;  // the error body's message; empty: "Failure injected by qel-sim."
+  // The request is carried out first and only its answer is replaced: a
+  // reply lost or failed after the service acted.
+  bool afterEffect = false;
 };
 
 // The next `remaining` GETs of SDDC `sddc` ("*": of any SDDC) answer a record
@@ -59,15 +62,18 @@ std::expected<RequestFault, std::string> parse_request_fault(std::string_view sp
 bool path_matches(std::string_view pattern, std::string_view path);
 
 // The status the request must answer, consuming one use of the first
-// matching fault; nothing when no fault matches.
-std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path);
+// matching fault of the kind asked for (before or after the request is
+// carried out); nothing when no fault matches.
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path,
+                                      bool afterEffect = false);
 
 // The same, with the message the answer carries.
 struct FaultReply {
   int status;
   std::string message;
 };
-std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path);
+std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_view method, std::string_view path,
+                                                   bool afterEffect = false);
 
 // The first SDDC read fault for this SDDC, consuming one use; nothing when
 // none matches.

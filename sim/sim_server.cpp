@@ -166,9 +166,16 @@ void SimServer::install_request_pipeline() {
   server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (is_admin(req)) return;
     std::string time;
+    std::optional<int> lostReply;
     {
       std::lock_guard lock(ctx_.mutex);
       time = format_time(ctx_.now());
+      lostReply = take_request_fault(ctx_.faults, req.method, req.path, /*afterEffect=*/true);
+    }
+    // The route has done its work; only the answer is replaced.
+    if (lostReply) {
+      res = httplib::Response();
+      reply_error(res, req, *lostReply, "Failure injected by qel-sim after the request was carried out.");
     }
     log_.write(req, res.status, time);
   });

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "qel/created_object_read.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_errors.hpp"
 #include "runtime/common/operation_id.hpp"
@@ -93,13 +94,24 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
   request.DisplayName = d.GetString(kDisplayNameKey);  // present, also when empty
   request.Id = id;
   auto created = client->CreatePublicIp(id, request);
-  if (!created) return tfplugin::Fail("Error creating public IP : " + created.error().Text());
+  if (!created) {
+    // The id is this call's own, so a PUT that failed or got no answer may
+    // still have allocated the address under it. Recording the id makes
+    // the host keep the object (tainted): the next refresh keeps it if the
+    // address exists and forgets it if not, and nothing is left unmanaged.
+    d.SetId(id);
+    return tfplugin::Fail("Error creating public IP : " + created.error().Text(),
+                          "The address may have been allocated with ID " + id +
+                              ": it is kept in the state, marked tainted, and the next refresh forgets it if "
+                              "it does not exist.");
+  }
 
   // A reply without an id still answers for the address at the id this
   // call chose (the PUT went to its URL); keeping that id lets the host
   // manage and release the address instead of losing track of it.
   d.SetId(created->Id && !created->Id->empty() ? *created->Id : id);
-  return resourcePublicIpRead(ctx, d, wrapper);
+  return readCreatedObject(
+      d, [&] { return resourcePublicIpRead(ctx, d, wrapper); }, "Public IP with ID " + d.Id() + " not found");
 }
 
 tfplugin::Result resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <string>
 
+#include "qel/created_object_read.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
+#include "qel/site_recovery_suffix_adoption.hpp"
 #include "qel/steady_clock.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
@@ -20,6 +22,22 @@ using services::draas::NewDefaultSiteRecoveryClient;
 using services::draas::model::ActivateSiteRecoveryConfig;
 
 constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
+
+std::string notFoundText(const std::string& sddcId) {
+  return "Site recovery for SDDC with ID " + sddcId + " not found";
+}
+
+// An import id "<sddc id>,<suffix>" carries the suffix, which the service's
+// record does not: split it into the two. Only a state without `sddc_id`
+// (one just imported) is looked at; a plain SDDC id imports as it is.
+tfplugin::Result takeSuffixFromImportedId(tfplugin::ResourceData& d) {
+  if (d.GetOk("sddc_id")) return tfplugin::Ok();
+  const std::string id = d.Id();
+  const auto separator = id.find(kSiteRecoveryImportIdSeparator);
+  if (separator == std::string::npos) return tfplugin::Ok();
+  d.SetId(id.substr(0, separator));
+  return d.Set(kSuffixKey, id.substr(separator + 1));
+}
 
 tfplugin::SchemaMap siteRecoverySchema() {
   return {
@@ -80,7 +98,12 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
                            DraasTaskWait{.operation = std::string(kSiteRecoveryResourceName) + " create",
                                          .taskId = task->Id,
                                          .timeout = d.Timeout(tfplugin::TimeoutKind::Create),
-                                         .onFinished = [&] { return resourceSiteRecoveryRead(ctx, d, wrapper); }},
+                                         .onFinished =
+                                             [&] {
+                                               return readCreatedObject(
+                                                   d, [&] { return resourceSiteRecoveryRead(ctx, d, wrapper); },
+                                                   notFoundText(sddcId));
+                                             }},
                            clock);
 }
 
@@ -102,6 +125,18 @@ tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
 tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                     const tfplugin::RetryClock& clock) {
   if (!d.HasChange(kSuffixKey)) return tfplugin::Ok();
+  const std::string sddcId = d.GetString("sddc_id");
+  const auto [prior, planned] = d.GetChange(kSuffixKey);
+  auto adoption = suffixAdoptionNode(wrapper, sddcId, prior.AsString(), planned.AsString());
+  if (!adoption) {
+    return tfplugin::Fail("Error while site recovery information for SDDC with ID " + sddcId + " : " +
+                          adoption.error());
+  }
+  if (*adoption) {
+    providerLog().Infof("site recovery of SDDC %s: node %s matches suffix %s; recorded without reactivating", sddcId,
+                        **adoption, planned.AsString());
+    return resourceSiteRecoveryRead(ctx, d, wrapper);
+  }
   if (auto r = siteRecoveryDelete(ctx, d, wrapper, clock); !r) {
     return tfplugin::Fail("Error while deactivating site recovery: " + r.Message());
   }
@@ -121,8 +156,12 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
 // A new suffix on an existing site recovery is applied by switching it off
 // and on again: say so while planning, on the attribute. A new `sddc_id`
 // replaces the resource instead, which the host's plan shows itself.
-tfplugin::Result siteRecoveryCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
+tfplugin::Result siteRecoveryCustomizeDiff(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
+                                           const std::any& meta) {
   if (diff.IsNewResource() || !diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
+  // A suffix that an imported site recovery already has is adopted, not
+  // activated: the update switches nothing off.
+  if (auto adopted = planSuffixAdoption(ctx, diff, meta); !adopted.diagnostics().empty()) return adopted;
   return tfplugin::WarningAt({kSuffixKey}, kSuffixChangeWarning,
                              "The update deactivates site recovery of SDDC " + diff.Get("sddc_id").AsString() +
                                  ", pauses 15 minutes and activates it with the new suffix; the recovery-manager "
@@ -162,14 +201,22 @@ tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::Re
 }
 
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  if (auto r = takeSuffixFromImportedId(d); !r) return r;
   const std::string id = d.Id();
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), id);
   if (!record) {
     if (record.error().Text() == kErrNotFound) {
-      const std::string message = "Site recovery for SDDC with ID " + id + " not found";
+      // Switched off outside: forget it, so that the next plan proposes to
+      // activate it again and a destroy has nothing left to do. Failing
+      // here would leave the host's prior state in place, and every later
+      // plan and destroy would fail the same way.
+      const std::string message = notFoundText(id);
       providerLog().Info(message);
       d.SetId("");
-      return tfplugin::Fail(message);
+      return tfplugin::Warning(message,
+                               "Site recovery is not active for this SDDC (it was switched off outside of "
+                               "this configuration, or an update was stopped between switching it off and on "
+                               "again). It is removed from the state; the next apply activates it again.");
     }
     return tfplugin::Fail("Error while site recovery information for SDDC with ID " + id + " : " +
                           record.error().Text());

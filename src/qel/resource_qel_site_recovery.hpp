@@ -11,6 +11,9 @@
 namespace qel {
 
 inline constexpr const char* kSiteRecoveryResourceName = "qel_site_recovery";
+// Between the SDDC id and the suffix in an import id of the form
+// "<sddc id>,<wabe_extension_key_suffix>"; a plain SDDC id imports as it is.
+inline constexpr char kSiteRecoveryImportIdSeparator = ',';
 
 // Shared by `qel_site_recovery` and `qel_wabe_node`. The trailing blank is
 // part of the text users see.

@@ -1,8 +1,11 @@
 #include "qel/resource_qel_wabe_node.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <expected>
 #include <string>
 
+#include "qel/created_object_read.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
@@ -23,6 +26,33 @@ using services::draas::NewDefaultSiteRecoveryWabeNodesClient;
 using services::draas::model::ProvisionWabeConfig;
 
 constexpr const char* kSuffixKey = "wabe_node_extension_key_suffix";
+
+std::string notFoundText(const std::string& sddcId) {
+  return "WABE information for SDDC with ID " + sddcId + " not found";
+}
+
+// The read needs the SDDC and the suffix, which an import knows only from
+// its id: "<sddc id>,<suffix>,<node id>", or "<sddc id>,<suffix>" with the
+// node's id taken from the node the read finds. Only a state without
+// `sddc_id` (one just imported) is looked at. Whether the id still has to
+// be taken from the node is returned.
+std::expected<bool, tfplugin::Result> takeImportedId(tfplugin::ResourceData& d) {
+  if (d.GetOk("sddc_id")) return false;
+  const std::string id = d.Id();
+  const auto first = id.find(kWabeNodeImportIdSeparator);
+  if (first == std::string::npos || first == 0) {
+    return std::unexpected(tfplugin::Fail(
+        "Cannot import " + std::string(kWabeNodeResourceName) + " with id \"" + id + "\"",
+        "The import id names the SDDC and the node's suffix, which the read needs: \"<sddc id>,<suffix>,<node "
+        "id>\", or \"<sddc id>,<suffix>\" for the first node whose host name contains the suffix."));
+  }
+  const auto last = id.rfind(kWabeNodeImportIdSeparator);
+  if (auto r = d.Set("sddc_id", id.substr(0, first)); !r) return std::unexpected(std::move(r));
+  const std::string suffix = last == first ? id.substr(first + 1) : id.substr(first + 1, last - first - 1);
+  if (auto r = d.Set(kSuffixKey, suffix); !r) return std::unexpected(std::move(r));
+  d.SetId(last == first ? std::string() : id.substr(last + 1));
+  return last == first;
+}
 
 tfplugin::SchemaMap wabeNodeSchema() {
   return {
@@ -78,25 +108,63 @@ tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::Resour
                            DraasTaskWait{.operation = std::string(kWabeNodeResourceName) + " create",
                                          .taskId = task->Id,
                                          .timeout = d.Timeout(tfplugin::TimeoutKind::Create),
-                                         .onFinished = [&] { return resourceWABENodeRead(ctx, d, wrapper); }},
+                                         .onFinished =
+                                             [&] {
+                                               return readCreatedObject(
+                                                   d, [&] { return resourceWABENodeRead(ctx, d, wrapper); },
+                                                   notFoundText(sddcId));
+                                             }},
                            steadyRetryClock());
 }
 
 tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  auto idFromNode = takeImportedId(d);
+  if (!idFromNode) return std::move(idFromNode.error());
   const std::string sddcId = d.GetString("sddc_id");
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
   if (!record) {
     if (record.error().Text() == kErrNotFound) {
-      const std::string message = "WABE information for SDDC with ID " + sddcId + " not found";
+      // Site recovery, and every node with it, switched off outside: forget
+      // the node, as a failed refresh would leave it in the host's state
+      // and fail every later plan and destroy.
+      const std::string message = notFoundText(sddcId);
       providerLog().Info(message);
       d.SetId("");
-      return tfplugin::Fail(message);
+      if (*idFromNode) return tfplugin::Fail(message);  // an import of nothing
+      return tfplugin::Warning(message,
+                               "Site recovery is not active for this SDDC, so neither is this node. It is "
+                               "removed from the state; the next apply adds it again once site recovery is "
+                               "active.");
     }
     return tfplugin::Fail("Error while getting WABE instance information for SDDC with ID " + sddcId + " : " +
                           record.error().Text());
   }
   const SiteRecoveryNode* node = wabeNodeWithSuffix(record->WabeNodes, d.GetString(kSuffixKey));
-  if (node == nullptr) return tfplugin::Ok();  // `wabe_instance` stays as it was
+  if (*idFromNode) {
+    if (node == nullptr || node->Id.value_or("").empty()) {
+      return tfplugin::Fail("Cannot import " + std::string(kWabeNodeResourceName) +
+                            ": no recovery-manager node of SDDC " + sddcId + " has \"" + d.GetString(kSuffixKey) +
+                            "\" in its host name");
+    }
+    d.SetId(*node->Id);
+  }
+  if (node == nullptr) {
+    // Listed under its id, the node is there although its host name does
+    // not show the suffix: `wabe_instance` stays as it was. Neither by name
+    // nor by id: removed outside, and forgotten like a site recovery that
+    // is gone, so that a destroy does not fail on it for ever.
+    const std::string id = d.Id();
+    const bool listed =
+        std::ranges::any_of(record->WabeNodes, [&](const SiteRecoveryNode& n) { return n.Id.value_or("") == id; });
+    if (listed) return tfplugin::Ok();
+    const std::string message = "WABE node " + id + " of SDDC " + sddcId + " not found";
+    providerLog().Info(message);
+    d.SetId("");
+    return tfplugin::Warning(message, "No recovery-manager node of the SDDC has this id or \"" +
+                                          d.GetString(kSuffixKey) +
+                                          "\" in its host name: it was removed outside of this configuration. It is "
+                                          "removed from the state; the next apply adds it again.");
+  }
   return d.Set("wabe_instance", wabeNodeMap(node));
 }
 

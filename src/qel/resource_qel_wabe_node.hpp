@@ -10,6 +10,9 @@
 namespace qel {
 
 inline constexpr const char* kWabeNodeResourceName = "qel_wabe_node";
+// Between the parts of an import id: "<sddc id>,<suffix>,<node id>" or
+// "<sddc id>,<suffix>".
+inline constexpr char kWabeNodeImportIdSeparator = ',';
 
 tfplugin::Resource resourceWABENode();
 

@@ -73,6 +73,8 @@ class ResourceDiff {
   virtual bool HasChange(const std::string& key) const = 0;
   // Whether the plan creates the object (there is no prior state).
   virtual bool IsNewResource() const = 0;
+  // Prior and planned values, zero values when null.
+  virtual std::pair<Value, Value> GetChange(const std::string& key) const = 0;
 };
 
 }  // namespace tfplugin

@@ -63,6 +63,13 @@ class ServiceSim(harness.Sim):
         task = self.call("DELETE", f"/qel/draas/api/orgs/{ORG}/sddcs/{sddc_id}/site-recovery", token=token)
         assert self.wait_task("/qel/draas/api", task["id"], token)["status"] == "FINISHED"
 
+    def remove_wabe_node(self, sddc_id, node_id):
+        """Removes one recovery-manager node behind the host's back."""
+        token = self.access_token()
+        task = self.call("DELETE", f"/qel/draas/api/orgs/{ORG}/sddcs/{sddc_id}/site-recovery/wabe-nodes/{node_id}",
+                         token=token)
+        assert self.wait_task("/qel/draas/api", task["id"], token)["status"] == "FINISHED"
+
     def wabe_nodes(self, sddc_id):
         """Host names of the SDDC's recovery-manager nodes, as the service lists them."""
         record = self.call("GET", f"/qel/draas/api/orgs/{ORG}/sddcs/{sddc_id}/site-recovery",

@@ -230,6 +230,56 @@ def test_address_released_outside_the_host_is_created_again(workspace, sim, prox
     assert "Plan: 1 to add, 0 to change, 0 to destroy." in result.stdout, str(result)
 
 
+def set_faults(sim, body):
+    request = urllib.request.Request(sim.url + "/_sim/faults", data=json.dumps(body).encode(), method="POST",
+                                     headers={"Content-Type": "application/json"})
+    urllib.request.urlopen(request, timeout=10).close()
+
+
+# A failed allocation: whether qel-sim allocated the address before failing
+# the PUT, and what the next plan makes of the id recorded for it.
+FAILED_ALLOCATIONS = {
+    "allocated_then_failed": (True, "must be replaced"),
+    "refused_before_allocating": (False, "qel_public_ip.a will be created"),
+}
+
+
+@pytest.mark.parametrize("case", FAILED_ALLOCATIONS, ids=list(FAILED_ALLOCATIONS))
+def test_failed_allocation_records_its_id_until_a_refresh_settles_it(workspace, sim, proxy_url, case):
+    allocated, planned = FAILED_ALLOCATIONS[case]
+    workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "lost"))
+    set_faults(sim, {"request_faults": [{"method": "PUT", "path": f"*{ADDRESSES}/*", "status": 500, "count": 1,
+                                         "after_effect": allocated}]})
+
+    result = workspace.apply(env=ENV)
+
+    assert result.returncode != 0, str(result)
+    assert "Error: Error creating public IP : " in result.output, str(result)
+    recorded = state_of(workspace)["a"]["id"]
+    assert set(sim.addresses(proxy_url)) == ({recorded} if allocated else set())
+    plan = workspace.plan(env=ENV)
+    assert plan.returncode == 0, str(plan)
+    assert planned in plan.stdout, str(plan)
+    assert "Plan: 1 to add, 0 to change, " + ("1" if allocated else "0") + " to destroy." in plan.stdout, str(plan)
+    # Applied, the address the failed call made is released, not left behind.
+    applied(workspace)
+    assert set(sim.addresses(proxy_url)) == {state_of(workspace)["a"]["id"]} != {recorded}
+
+
+def test_allocated_but_not_found_by_the_create_read_is_kept_tainted(workspace, sim, proxy_url):
+    workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "lagging"))
+    set_faults(sim, {"request_faults": [{"method": "GET", "path": f"*{ADDRESSES}/*", "status": 404, "count": 1}]})
+
+    result = workspace.apply(env=ENV)
+
+    assert result.returncode != 0, str(result)
+    kept = state_of(workspace)["a"]["id"]
+    assert f"Error: Public IP with ID {kept} not found" in result.output, str(result)
+    assert set(sim.addresses(proxy_url)) == {kept}
+    plan = workspace.plan(env=ENV)
+    assert harness.plans_tainted_replacement(plan.stdout), str(plan)
+
+
 class RefusingConsole:
     """A console that passes the first token exchange on to qel-sim and
     refuses every later one, the way a console treats a token revoked after

@@ -192,17 +192,23 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
     const char* id;  // the stored id
     bool proxyUrl;   // whether the state has one
     int status;      // the network manager's answer
-    std::string message;  // empty: success
-    const char* idAfter;
+    std::string message;  // the first error's summary; empty: success
+    const char* idAfter;  // kChosenId: the id the allocation was sent to
+    int getStatus = 0;    // the answer to reads when it differs from `status`
   };
+  static constexpr const char* kChosenId = "<chosen>";
   const std::string connector = "Error getting connector for reverse proxy url : ";
   const Case cases[] = {
       {"no proxy URL", Op::Read, "ip-1", false, 200,
        connector + "GRIX reverse proxy url is required for Public IP resource creation.", "ip-1"},
       {"no proxy URL on update", Op::Update, "ip-1", false, 200,
        connector + "GRIX reverse proxy url is required for Public IP resource creation.", "ip-1"},
+      // The id was chosen before the call, so the address may exist under it:
+      // it is recorded, and the next refresh settles whether it does.
       {"allocation rejected", Op::Create, "", true, 400,
-       "Error creating public IP : com.zandor.plix.std.errors.invalid_request", ""},
+       "Error creating public IP : com.zandor.plix.std.errors.invalid_request", kChosenId},
+      {"allocated, then not found on the read", Op::Create, "", true, 200, "Public IP with ID ip-1 not found", "ip-1",
+       404},
       {"address gone", Op::Read, "ip-1", true, 404, "", ""},
       {"read fails", Op::Read, "ip-1", true, 503,
        "Error getting public IP with ID ip-1 : com.zandor.plix.std.errors.service_unavailable", "ip-1"},
@@ -214,11 +220,14 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NetworkManager manager([&](const httplib::Request&, httplib::Response& res) {
-      if (c.status == 204) {
+    std::string lastPath;
+    NetworkManager manager([&](const httplib::Request& req, httplib::Response& res) {
+      lastPath = req.path;
+      const int status = req.method == "GET" && c.getStatus != 0 ? c.getStatus : c.status;
+      if (status == 204) {
         res.status = 204;
       } else {
-        Reply(res, c.status, c.status == 200 ? R"({"id": "ip-1"})" : R"({"error_code": "x"})");
+        Reply(res, status, status == 200 ? R"({"id": "ip-1"})" : R"({"error_code": "x"})");
       }
     });
     tfplugin::ValueMap values{{"id", c.id}, {"display_name", "web"}};
@@ -234,10 +243,15 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
     if (c.message.empty()) {
       EXPECT_TRUE(status) << status.Message();
     } else {
-      EXPECT_FALSE(status);
-      EXPECT_EQ(status.Message(), c.message);
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.diagnostics().front().summary, c.message);
     }
-    EXPECT_EQ(d->Id(), c.idAfter);
+    if (c.idAfter == kChosenId) {
+      EXPECT_FALSE(d->Id().empty());
+      EXPECT_EQ(lastPath.substr(lastPath.rfind('/') + 1), d->Id());
+    } else {
+      EXPECT_EQ(d->Id(), c.idAfter);
+    }
   }
 }
 

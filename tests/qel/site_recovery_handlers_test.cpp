@@ -12,6 +12,7 @@
 
 #include "qel/resource_qel_site_recovery.hpp"
 #include "qel/resource_qel_wabe_node.hpp"
+#include "qel/site_recovery_suffix_adoption.hpp"
 #include "draas_fake_service.hpp"
 #include "tfplugin/stop_signal.hpp"
 #include "tfplugin/test_support.hpp"
@@ -61,22 +62,28 @@ const std::string kWabeDr = R"({"id": "w-2", "hostname": "wabe-dr2.local", "ip_a
 const std::string kJpq = R"({"id": "j-1", "hostname": "jpq-1.local", "ip_address": "10.0.0.1",
     "vm_moref_id": "vm-1", "state": "ACTIVE", "type": "JPQ"})";
 
-// An update of the suffix from "old" to `next` on site recovery "sddc-1".
-std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next) {
+// An update of the suffix from `prior` ("old" unless given) to `next` on
+// site recovery "sddc-1".
+std::unique_ptr<tfplugin::ResourceData> SuffixChange(const tfplugin::Resource& r, const std::string& next,
+                                                     const tfplugin::Value& prior = tfplugin::Value("old")) {
   return tfplugin::test::NewResourceData(
-      r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "old"}},
+      r, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", prior}},
       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", next}});
+}
+
+// A suffix change that goes through: deactivated, activated, read back
+// with these recovery-manager nodes.
+void ScriptSuffixChange(FakeDraasService& svc, const std::string& nodes) {
+  svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
+  svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
+  svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
+  svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
+  svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", nodes, kJpq)}});
 }
 
 class SiteRecoveryUpdateTest : public ::testing::Test {
  protected:
-  void ScriptHappyPath() {
-    service_.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    service_.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    service_.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    service_.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    service_.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr, kJpq)}});
-  }
+  void ScriptHappyPath() { ScriptSuffixChange(service_, kWabeMain + "," + kWabeDr); }
 
   FakeDraasService service_;
   FakeClock fake_;
@@ -106,6 +113,92 @@ TEST_F(SiteRecoveryUpdateTest, UnchangedSuffixSendsNothing) {
   ASSERT_TRUE(status) << status.Message();
   EXPECT_TRUE(service_.Calls().empty());
   EXPECT_TRUE(fake_.Pauses().empty());
+}
+
+// A state without a suffix (an import by SDDC id) and a node that already
+// carries the configured one: the suffix is recorded, nothing is switched
+// off. Any other change of the suffix reactivates.
+TEST_F(SiteRecoveryUpdateTest, SuffixIsAdoptedOnlyFromNoSuffixAndAMatchingNode) {
+  const std::vector<std::string> adopted = {"GET " + kRecovery, "GET " + kRecovery};
+  const std::vector<std::string> reactivated = {"DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
+                                                "GET " + kTasks + "t-on", "GET " + kRecovery};
+  struct Case {
+    const char* name;
+    tfplugin::Value prior;
+    std::string next;
+    std::string nodes;
+    std::vector<std::string> routes;
+    bool paused;
+  };
+  const std::vector<Case> cases = {
+      {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", kWabeMain + "," + kWabeDr, adopted, false},
+      {"empty suffix, a node has the new one", tfplugin::Value(""), "dr2", kWabeDr, adopted, false},
+      {"no suffix, no node has the new one",
+       tfplugin::Value::Null(),
+       "dr3",
+       kWabeMain + "," + kWabeDr,
+       {"GET " + kRecovery, "DELETE " + kRecovery, "GET " + kTasks + "t-off", "POST " + kRecovery,
+        "GET " + kTasks + "t-on", "GET " + kRecovery},
+       true},
+      {"a suffix before: a real change", tfplugin::Value("old"), "dr2", kWabeMain + "," + kWabeDr, reactivated, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    FakeClock clock;
+    const auto r = resourceSiteRecovery(clock.Clock());
+    ScriptSuffixChange(svc, c.nodes);
+    auto d = SuffixChange(r, c.next, c.prior);
+
+    const auto status = r.update(ctx_, *d, svc.Meta());
+
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(svc.Routes(), c.routes);
+    EXPECT_EQ(clock.Pauses().empty(), !c.paused);
+    EXPECT_EQ(d->Id(), "sddc-1");
+    if (!c.paused) {
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-dr2.local"));
+    }
+  }
+}
+
+TEST(SiteRecoveryPlanTest, ThePlanSaysWhenTheSuffixIsAdopted) {
+  const auto resource = resourceSiteRecovery();
+  tfplugin::Context ctx;
+  struct Case {
+    const char* name;
+    tfplugin::Value prior;
+    std::string next;
+    bool warned;
+    size_t calls;
+    std::string sddc = "sddc-1";  // the planned `sddc_id`
+  };
+  const Case cases[] = {
+      {"no suffix, a node has the new one", tfplugin::Value::Null(), "dr2", true, 1},
+      {"no suffix, no node has the new one", tfplugin::Value::Null(), "dr3", false, 1},
+      {"a suffix before", tfplugin::Value("old"), "dr2", false, 0},
+      {"a new SDDC: replaced, not adopted", tfplugin::Value::Null(), "dr2", false, 0, "sddc-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)}});
+    const auto diff = tfplugin::test::NewResourceDiff(
+        resource, {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", c.prior}},
+        {{"id", "sddc-1"}, {"sddc_id", c.sddc}, {"wabe_extension_key_suffix", c.next}});
+
+    const auto status = planSuffixAdoption(ctx, *diff, svc.Meta());
+
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(svc.Calls().size(), c.calls);
+    ASSERT_EQ(status.diagnostics().size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      const auto& warning = status.diagnostics().front();
+      EXPECT_EQ(warning.severity, tfplugin::Diagnostic::Severity::Warning);
+      EXPECT_EQ(warning.attributePath, std::vector<std::string>{"wabe_extension_key_suffix"});
+      EXPECT_NE(warning.detail.find("wabe-dr2.local"), std::string::npos) << warning.detail;
+    }
+  }
 }
 
 TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
@@ -149,11 +242,7 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
     FakeDraasService svc;
     FakeClock clock;
     const auto r = resourceSiteRecovery(clock.Clock());
-    svc.On("DELETE " + kRecovery, {{200, TaskJson("t-off", "STARTED")}});
-    svc.On("GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FINISHED")}});
-    svc.On("POST " + kRecovery, {{200, TaskJson("t-on", "STARTED")}});
-    svc.On("GET " + kTasks + "t-on", {{200, TaskJson("t-on", "FINISHED")}});
-    svc.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+    ScriptSuffixChange(svc, kWabeMain);
     for (const auto& [route, replies] : c.overrides) svc.On(route, replies);
     auto d = SuffixChange(r, "dr2");
 
@@ -265,8 +354,9 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
     const char* name;
     Reply post;
     Reply poll;
-    std::string message;
+    std::string message;  // the first error's summary
     std::string id;
+    Reply read = {200, SiteRecoveryJson("sddc-1", kWabeMain)};
   };
   const Case cases[] = {
       {"activation rejected",
@@ -289,14 +379,24 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
        testing::kNotFound,
        "Error describing instance: com.zandor.plix.std.errors.not_found",
        "sddc-1"},
+      // Activated, but the read that ends the create finds nothing: the id
+      // stays, so the host records what the service made.
+      {"final read finds nothing",
+       {200, TaskJson("t-on", "STARTED")},
+       {200, TaskJson("t-on", "FINISHED")},
+       "Site recovery for SDDC with ID sddc-1 not found",
+       "sddc-1",
+       testing::kNotFound},
   };
   for (const auto& c : cases) {
     FakeDraasService svc;
     svc.On("POST " + kRecovery, {c.post});
     svc.On("GET " + kTasks + "t-on", {c.poll});
+    svc.On("GET " + kRecovery, {c.read});
     auto d = tfplugin::test::NewResourceData(resource_, {}, {{"sddc_id", "sddc-1"}});
     const auto status = resource_.create(ctx_, *d, svc.Meta());
-    EXPECT_EQ(status.Message(), c.message) << c.name;
+    ASSERT_FALSE(status) << c.name;
+    EXPECT_EQ(status.diagnostics().front().summary, c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
   }
 }
@@ -322,13 +422,34 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
     tfplugin::ValueMap current;
     std::string message;  // "" on success
     std::string id;
+    std::string warning = "";
+    std::string suffix = "";
+    std::string wabeHost = "";  // "" when not looked at
   };
   const Case cases[] = {
-      {"not found clears the id and fails",
+      // Switched off outside: forgotten, with the reason as a warning, so
+      // that the next plan proposes to activate it again.
+      {"not found forgets it with a warning",
        testing::kNotFound,
        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
-       "Site recovery for SDDC with ID sddc-1 not found",
-       ""},
+       "",
+       "",
+       "Site recovery for SDDC with ID sddc-1 not found"},
+      {"imported with the suffix in the id",
+       {200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)},
+       {{"id", "sddc-1,dr2"}},
+       "",
+       "sddc-1",
+       "",
+       "dr2",
+       "wabe-dr2.local"},
+      {"a comma in a managed id is not looked at",
+       {200, SiteRecoveryJson("sddc-1", kWabeMain)},
+       {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}, {"wabe_extension_key_suffix", "a,b"}},
+       "",
+       "sddc-1",
+       "",
+       "a,b"},
       {"other failure keeps the id",
        testing::kInvalidRequest,
        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
@@ -343,8 +464,16 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
     const auto status = resource.read(ctx, *d, svc.Meta());
     EXPECT_EQ(status.Message(), c.message) << c.name;
     EXPECT_EQ(d->Id(), c.id) << c.name;
-    if (c.message.empty()) {
+    if (!c.warning.empty()) {
+      ASSERT_EQ(status.diagnostics().size(), 1u) << c.name;
+      EXPECT_EQ(status.diagnostics().front().severity, tfplugin::Diagnostic::Severity::Warning) << c.name;
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning) << c.name;
+    } else if (c.message.empty()) {
       EXPECT_EQ(d->GetString("sddc_id"), "sddc-1") << c.name;
+      EXPECT_EQ(d->GetString("wabe_extension_key_suffix"), c.suffix) << c.name;
+    }
+    if (!c.wabeHost.empty()) {
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value(c.wabeHost)) << c.name;
     }
   }
 }
@@ -439,11 +568,6 @@ TEST(WabeNodeTest, FailureMessages) {
        'c',
        "Expected instance to be created but was in state FAILED",
        "w-9"},
-      {"site recovery gone",
-       {{"GET " + kRecovery, {testing::kNotFound}}},
-       'r',
-       "WABE information for SDDC with ID sddc-1 not found",
-       ""},
       {"other read failure",
        {{"GET " + kRecovery, {testing::kInvalidRequest}}},
        'r',
@@ -476,22 +600,113 @@ TEST(WabeNodeTest, FailureMessages) {
   }
 }
 
-TEST(WabeNodeTest, ReadWithoutAMatchLeavesTheInstanceAsItWas) {
-  FakeDraasService service;
-  service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", kWabeMain)}});
+// What a read makes of an imported id, of site recovery switched off, and
+// of a create whose read finds nothing.
+TEST(WabeNodeTest, ImportIdsSiteRecoveryGoneAndTheCreatesRead) {
+  const auto resource = resourceWABENode();
+  tfplugin::Context ctx;
+  const tfplugin::ValueMap managed{{"id", "w-2"}, {"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}};
+  const Reply listed{200, SiteRecoveryJson("sddc-1", kWabeMain + "," + kWabeDr)};
+  struct Case {
+    const char* name;
+    tfplugin::ValueMap state;  // empty: a create with `managed`'s configuration
+    Reply read;
+    std::string error;    // the first error's summary; "" on success
+    std::string warning;  // the first warning's summary
+    std::string id;
+    std::string wabeHost = "";  // `wabe_instance`'s host name, "" when not looked at
+  };
+  const std::vector<Case> cases = {
+      {"import by SDDC, suffix and node", {{"id", "sddc-1,dr2,w-2"}}, listed, "", "", "w-2", "wabe-dr2.local"},
+      {"import by SDDC and suffix: the node's id", {{"id", "sddc-1,dr2"}}, listed, "", "", "w-2", "wabe-dr2.local"},
+      {"import by SDDC and a suffix no node has",
+       {{"id", "sddc-1,dr9"}},
+       listed,
+       "Cannot import qel_wabe_node: no recovery-manager node of SDDC sddc-1 has \"dr9\" in its host name",
+       "",
+       ""},
+      {"import by node id alone", {{"id", "w-2"}}, listed, "Cannot import qel_wabe_node with id \"w-2\"", "", "w-2"},
+      {"site recovery switched off: forgotten with a warning", managed, testing::kNotFound, "",
+       "WABE information for SDDC with ID sddc-1 not found", ""},
+      {"the create's read finds nothing: the id stays",
+       {},
+       testing::kNotFound,
+       "WABE information for SDDC with ID sddc-1 not found",
+       "",
+       "w-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService svc;
+    svc.On("POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "w-2")}});
+    svc.On("GET " + kTasks + "t-add", {{200, TaskJson("t-add", "FINISHED", "w-2")}});
+    svc.On("GET " + kRecovery, {c.read});
+    const bool create = c.state.empty();
+    auto d = create ? tfplugin::test::NewResourceData(
+                          resource, {}, {{"sddc_id", "sddc-1"}, {"wabe_node_extension_key_suffix", "dr2"}})
+                    : tfplugin::test::NewResourceData(resource, c.state, c.state);
+
+    const auto status = create ? resource.create(ctx, *d, svc.Meta()) : resource.read(ctx, *d, svc.Meta());
+
+    if (c.error.empty()) {
+      ASSERT_TRUE(status) << status.Message();
+    } else {
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.diagnostics().front().summary, c.error);
+    }
+    if (!c.warning.empty()) {
+      ASSERT_EQ(status.diagnostics().size(), 1u);
+      EXPECT_EQ(status.diagnostics().front().severity, tfplugin::Diagnostic::Severity::Warning);
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning);
+    }
+    EXPECT_EQ(d->Id(), c.id);
+    if (!c.wabeHost.empty()) {
+      EXPECT_EQ(d->GetString("sddc_id"), "sddc-1");
+      EXPECT_EQ(d->GetString("wabe_node_extension_key_suffix"), "dr2");
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance").Get("host_name"), tfplugin::Value(c.wabeHost));
+    }
+  }
+}
+
+// No node whose host name has the suffix: a node still listed under the
+// resource's id keeps `wabe_instance` as it was; one listed neither way was
+// removed outside and is forgotten, with a warning.
+TEST(WabeNodeTest, ReadWithoutAMatchKeepsTheInstanceOrForgetsANodeThatIsGone) {
   const auto resource = resourceWABENode();
   tfplugin::Context ctx;
   const tfplugin::ValueMap prior{{"id", "w-2"},
                                  {"sddc_id", "sddc-1"},
                                  {"wabe_node_extension_key_suffix", "dr2"},
                                  {"wabe_instance", tfplugin::Value::Map({{"id", "w-2"}})}};
-  auto d = tfplugin::test::NewResourceData(resource, prior, prior);
+  const std::string renamed = R"({"id": "w-2", "hostname": "wabe-other.local"})";
+  struct Case {
+    const char* name;
+    std::string nodes;
+    std::string id;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"listed under its id", kWabeMain + "," + renamed, "w-2", ""},
+      {"listed neither way", kWabeMain, "", "WABE node w-2 of SDDC sddc-1 not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDraasService service;
+    service.On("GET " + kRecovery, {{200, SiteRecoveryJson("sddc-1", c.nodes)}});
+    auto d = tfplugin::test::NewResourceData(resource, prior, prior);
 
-  const auto status = resource.read(ctx, *d, service.Meta());
+    const auto status = resource.read(ctx, *d, service.Meta());
 
-  ASSERT_TRUE(status) << status.Message();
-  EXPECT_EQ(d->Id(), "w-2");
-  EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance"), tfplugin::Value::Map({{"id", "w-2"}}));
+    ASSERT_TRUE(status) << status.Message();
+    EXPECT_EQ(d->Id(), c.id);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(status.diagnostics().empty());
+      EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_instance"), tfplugin::Value::Map({{"id", "w-2"}}));
+    } else {
+      ASSERT_EQ(status.diagnostics().size(), 1u);
+      EXPECT_EQ(status.diagnostics().front().summary, c.warning);
+    }
+  }
 }
 
 TEST(WabeNodeTest, DeleteRemovesTheResourceIdAsTheNode) {

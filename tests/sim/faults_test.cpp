@@ -78,6 +78,26 @@ TEST_F(FaultInjection, SddcReadsAnswerAnotherRecordOrStateSoManyTimes) {
   EXPECT_TRUE(admin("GET", "/_sim/faults").body["sddc_read_faults"].empty());
 }
 
+// A fault after the effect: the request is carried out, only its answer
+// is the injected one (a reply lost after the service acted).
+TEST_F(FaultInjection, AfterEffectFaultsReplaceTheAnswerOfARequestCarriedOut) {
+  json rule = {{"method", "POST"}, {"path", "/qel/api/orgs/*/sddcs"}, {"status", 502}, {"after_effect", true}};
+  ASSERT_EQ(admin("POST", "/_sim/faults", {{"request_faults", {rule}}}).status, 200);
+  EXPECT_EQ(get(org_path("/sddcs")).status, 200) << "another method: not this fault";
+  EXPECT_EQ(admin("GET", "/_sim/faults").body["request_faults"][0]["after_effect"], true);
+  Reply lost = post(org_path("/sddcs"), sddc_config("made anyway", 1));
+  EXPECT_EQ(lost.status, 502);
+  EXPECT_EQ(lost.body["error_messages"][0], "Failure injected by qel-sim after the request was carried out.");
+  Reply listed = get(org_path("/sddcs"));
+  ASSERT_EQ(listed.body.size(), 1u) << listed.body.dump();
+  EXPECT_EQ(listed.body[0]["name"], "made anyway");
+  EXPECT_EQ(post(org_path("/sddcs"), sddc_config("second", 1)).status, 201) << "used up";
+  EXPECT_EQ(
+      admin("POST", "/_sim/faults", {{"request_faults", {{{"path", "/x"}, {"status", 500}, {"after_effect", 1}}}}})
+          .status,
+      400);
+}
+
 TEST_F(FaultInjection, InjectedFailuresReachTheTokenEndpointToo) {
   Faults f;
   f.requestFaults.push_back(*parse_request_fault("/dalo/*=500"));

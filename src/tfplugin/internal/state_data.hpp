@@ -60,6 +60,7 @@ class PlannedDiff final : public ResourceDiff {
   bool IsKnown(const std::string& key) const override { return data_.IsKnown(key); }
   bool HasChange(const std::string& key) const override { return data_.HasChange(key); }
   bool IsNewResource() const override { return isNew_; }
+  std::pair<Value, Value> GetChange(const std::string& key) const override { return data_.GetChange(key); }
 
  private:
   bool isNew_;

@@ -1,0 +1,59 @@
+#include "qel/site_recovery_suffix_adoption.hpp"
+
+#include <string_view>
+
+#include "qel/context_cancellation.hpp"
+#include "qel/provider.hpp"
+#include "qel/service_errors.hpp"
+#include "qel/wabe_node_match.hpp"
+#include "services/qel/draas/site_recovery_client.hpp"
+
+namespace qel {
+namespace {
+
+using services::draas::NewDefaultSiteRecoveryClient;
+
+constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(ConnectorWrapper& wrapper,
+                                                                          const std::string& sddcId,
+                                                                          const std::string& prior,
+                                                                          const std::string& planned) {
+  if (!blank(prior) || blank(planned) || sddcId.empty()) return std::nullopt;
+  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
+  if (!record) {
+    if (record.error().Text() == kErrNotFound) return std::nullopt;
+    return std::unexpected(record.error().Text());
+  }
+  const SiteRecoveryNode* node = siteRecoveryWabeNode(record->WabeNodes, planned);
+  if (node == nullptr) return std::nullopt;
+  return node->Hostname.value_or("");
+}
+
+tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff, const std::any& meta) {
+  // A new `sddc_id` replaces the resource: nothing to adopt.
+  if (!diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
+  ConnectorWrapper* wrapper = connectorWrapperOf(meta);
+  if (wrapper == nullptr) return tfplugin::Ok();
+  const auto [prior, planned] = diff.GetChange(kSuffixKey);
+  // A new resource has no id yet; an existing one's id is its SDDC's.
+  const std::string sddcId = diff.Get("id").AsString();
+  const ScopedContextCancellation cancellation(ctx);
+  auto node = suffixAdoptionNode(*wrapper, sddcId, prior.AsString(), planned.AsString());
+  if (!node || !*node) return tfplugin::Ok();
+  return tfplugin::Result().Add(tfplugin::Diagnostic{
+      .severity = tfplugin::Diagnostic::Severity::Warning,
+      .summary = "The suffix is adopted, not activated",
+      .detail = "The state holds no wabe_extension_key_suffix (site recovery was imported by its SDDC id), and "
+                "the recovery-manager node " +
+                **node + " of SDDC " + sddcId + " matches \"" + planned.AsString() +
+                "\": the apply records the suffix in the state and sends nothing to the service; site recovery "
+                "stays on.",
+      .attributePath = {kSuffixKey}});
+}
+
+}  // namespace qel
