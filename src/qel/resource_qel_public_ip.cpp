@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "runtime/common/operation_id.hpp"
 #include "services/grixt-qel-aws-integration/api/grix_qel_aws_integration_client.hpp"
@@ -64,7 +65,7 @@ tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
       d.SetId("");
       return tfplugin::Ok();
     }
-    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + address.error().Text());
+    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + serviceErrorText(address.error()));
   }
   return writeAddress(d, *address);
 }
@@ -75,7 +76,7 @@ tfplugin::Result readByDisplayName(NetworkClient& client, tfplugin::ResourceData
   const std::string displayName = d.GetString(kDisplayNameKey);
   if (displayName.empty()) return tfplugin::Ok();
   auto list = client.ListPublicIps();
-  if (!list) return tfplugin::Fail("Error getting list of public IPs : " + list.error().Text());
+  if (!list) return tfplugin::Fail("Error getting list of public IPs : " + serviceErrorText(list.error()));
   for (const auto& address : list->Results) {
     if (address.DisplayName == displayName) return writeAddress(d, address);
   }
@@ -93,7 +94,7 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
   request.DisplayName = d.GetString(kDisplayNameKey);  // present, also when empty
   request.Id = id;
   auto created = client->CreatePublicIp(id, request);
-  if (!created) return tfplugin::Fail("Error creating public IP : " + created.error().Text());
+  if (!created) return tfplugin::Fail("Error creating public IP : " + serviceErrorText(created.error()));
 
   // A reply without an id still answers for the address at the id this
   // call chose (the PUT went to its URL); keeping that id lets the host
@@ -123,7 +124,7 @@ tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceDa
   if (!client) return std::move(client.error());
   const std::string id = d.Id();
   if (auto released = client->DeletePublicIp(id, true); !released) {
-    return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + released.error().Text());
+    return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + serviceErrorText(released.error()));
   }
   d.SetId("");
   return tfplugin::Ok();

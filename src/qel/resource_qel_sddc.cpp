@@ -9,6 +9,7 @@
 #include "qel/sddc_request.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "services/qel/orgs/sddcs/hyxs_client.hpp"
 #include "services/qel/orgs/sddcs_client.hpp"
@@ -160,7 +161,7 @@ tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   const std::string name = d.GetString("sddc_name");
   auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
   auto task = client.Create(wrapper.OrgID(), awsSddcConfigOf(d), std::nullopt);
-  if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + task.error().Text());
+  if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + serviceErrorText(task.error()));
   // Without the SDDC's id nothing could be read or deleted later: record no
   // id, and name the task so the SDDC can be found at the service.
   if (task->ResourceId.value_or("").empty()) {
@@ -183,7 +184,7 @@ tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d,
       d.SetId("");
       return tfplugin::Ok();
     }
-    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error);
+    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + serviceErrorText(sddc.error()));
   }
   if (sddc->SddcState == "DELETED") {
     providerLog().Infof("Can't get, SDDC with ID %s is already deleted", sddc->Id);
@@ -212,7 +213,8 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
                     .Create(org, id, hosts, std::string(remove ? "remove" : "add"));
     if (!task) {
-      return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());
+      return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " +
+                            serviceErrorText(task.error()));
     }
     auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
       // The hosts have changed: the state says so even if a later step of
@@ -226,7 +228,7 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     services::model::SddcPatchRequest patch;
     patch.Name = d.GetString("sddc_name");
     auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(org, id, patch);
-    if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + renamed.error().Text());
+    if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + serviceErrorText(renamed.error()));
     if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
   }
   return resourceSddcRead(ctx, d, wrapper);
@@ -242,7 +244,7 @@ tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
       providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
       return tfplugin::Ok();
     }
-    return tfplugin::Fail("Error while deleting sddc " + id + ": " + error);
+    return tfplugin::Fail("Error while deleting sddc " + id + ": " + serviceErrorText(task.error()));
   }
   return waitForTask(ctx, sddcDeleteWait(wrapper, id, task->Id, d.Timeout(tfplugin::TimeoutKind::Delete), [&] {
                        d.SetId("");

@@ -5,6 +5,7 @@
 
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
 #include "qel/steady_clock.hpp"
@@ -55,7 +56,8 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   auto task = NewDefaultSiteRecoveryClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ActivateSiteRecoveryConfig{.WabeExtensionKeySuffix = suffix});
   if (!task)
-    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " + task.error().Text());
+    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " +
+                          serviceErrorText(task.error()));
   // Without the resource id there is nothing to record: an empty id would
   // tell the host that nothing was made.
   if (task->ResourceId.value_or("").empty()) {
@@ -77,7 +79,8 @@ tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
   auto task =
       NewDefaultSiteRecoveryClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, std::nullopt, std::nullopt);
   if (!task) {
-    return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " + task.error().Text());
+    return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " +
+                          serviceErrorText(task.error()));
   }
   return waitForDeactivation(ctx, wrapper, d,
                              DraasTaskWait{.operation = std::string(kSiteRecoveryResourceName) + " delete",
@@ -147,7 +150,7 @@ tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::Resource
       return tfplugin::Fail(message);
     }
     return tfplugin::Fail("Error while site recovery information for SDDC with ID " + id + " : " +
-                          record.error().Text());
+                          serviceErrorText(record.error()));
   }
   // A record without an id would make the host forget a site recovery that
   // the service has just reported: keep the id the read was made with.
