@@ -41,7 +41,33 @@ std::string transportHint(std::string_view kind, std::string_view text) {
   return "";
 }
 
+std::string withHint(std::string text, const std::string& hint) {
+  return hint.empty() ? text : text + " (" + hint + ")";
+}
+
+// The kind names of the runtime's transport failure messages.
+std::string_view kindOf(const plix::rest::TransportError& error) {
+  using plix::rest::TransportFailure;
+  switch (error.kind) {
+    case TransportFailure::kConnectionRefused: return "refused";
+    case TransportFailure::kTimedOut: return "connect_timeout";
+    case TransportFailure::kStalled: return "stalled";
+    case TransportFailure::kCertificateInvalid: return "certificate";
+    case TransportFailure::kResponseBody: return "response_body";
+    case TransportFailure::kTimeLimitExceeded: return error.callerDeadline ? "deadline" : "time_limit";
+    case TransportFailure::kCancelled: return "cancelled";
+    case TransportFailure::kReplyTooLarge: return "reply_too_large";
+    case TransportFailure::kInvalidRequest: return "invalid_request";
+    case TransportFailure::kOther: break;
+  }
+  return "other";
+}
+
 }  // namespace
+
+std::string transportErrorText(const plix::rest::TransportError& error) {
+  return withHint(error.message, transportHint(kindOf(error), error.message));
+}
 
 std::string serviceErrorText(const qel::services::client::CallError& error) {
   std::string text = error.TextWithDetail();
@@ -49,10 +75,8 @@ std::string serviceErrorText(const qel::services::client::CallError& error) {
   if (record == nullptr) return text;
   for (const auto& message : record->Messages) {
     if (!message.Id.starts_with(kTransportKeyPrefix)) continue;
-    const std::string hint =
-        transportHint(std::string_view(message.Id).substr(kTransportKeyPrefix.size()), message.DefaultMessage);
-    if (!hint.empty()) text += " (" + hint + ")";
-    break;
+    return withHint(std::move(text), transportHint(std::string_view(message.Id).substr(kTransportKeyPrefix.size()),
+                                                   message.DefaultMessage));
   }
   return text;
 }

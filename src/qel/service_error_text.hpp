@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "runtime/lib/rest/http_client.hpp"
 #include "services/client/call_error.hpp"
 
 namespace qel {
@@ -14,5 +15,9 @@ namespace qel {
 // GET "http://127.0.0.1:9/qel/api/orgs/o": connection refused] (the address
 // comes from qel_url)".
 std::string serviceErrorText(const qel::services::client::CallError& error);
+
+// A transport failure of an exchange made without a service client (the
+// token exchange): its text and the setting that governs it.
+std::string transportErrorText(const plix::rest::TransportError& error);
 
 }  // namespace qel
