@@ -19,6 +19,16 @@
 namespace qel {
 namespace {
 
+// An endpoint's base URL: optional, the built-in one when left out, and
+// checked as a URL at validate.
+tfplugin::Schema endpointUrl(const std::string& what, const char* builtIn) {
+  return tfplugin::String()
+      .Optional()
+      .Default(builtIn)
+      .Validate(validateServiceUrl())
+      .Description(what + " (http or https, a host, no user information); " + builtIn + " when left out.");
+}
+
 tfplugin::SchemaMap providerSchema() {
   return {
       // Required, but the framework takes it from the environment when the
@@ -36,20 +46,9 @@ tfplugin::SchemaMap providerSchema() {
                       std::string("The id of the organisation whose SDDCs are managed. When the block "
                                   "leaves it out, the environment variable ") +
                       kOrgIdEnv + " stands in.")},
-      {kQelUrlKey, tfplugin::String()
-                       .Optional()
-                       .Default(endpoints::kDefaultServiceUrl)
-                       .Validate(validateServiceUrl())
-                       .Description(std::string("Base URL of the service's API (http or https, a host, no user "
-                                                "information); ") +
-                                    endpoints::kDefaultServiceUrl + " when left out.")},
-      {kDaloUrlKey, tfplugin::String()
-                        .Optional()
-                        .Default(endpoints::kDefaultConsoleUrl)
-                        .Validate(validateServiceUrl())
-                        .Description(std::string("Base URL of the console that exchanges the refresh token (http "
-                                                 "or https, a host, no user information); ") +
-                                     endpoints::kDefaultConsoleUrl + " when left out.")},
+      {kQelUrlKey, endpointUrl("Base URL of the service's API", endpoints::kDefaultServiceUrl)},
+      {kDaloUrlKey,
+       endpointUrl("Base URL of the console that exchanges the refresh token", endpoints::kDefaultConsoleUrl)},
   };
 }
 
