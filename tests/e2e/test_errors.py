@@ -4,7 +4,11 @@ case keeps the text the provider has always given and checks what follows
 it: the service's own words, the address and cause of a transport
 failure, the setting that governs it."""
 
+import os
 import re
+import subprocess
+import tempfile
+import time
 
 import pytest
 
@@ -135,3 +139,46 @@ def test_provider_arguments_say_what_stands_in(workspace):
     block = next(iter(workspace.providers_schema()["provider_schemas"].values()))["provider"]["block"]
     assert "API_TOKEN" in block["attributes"]["refresh_token"]["description"]
     assert "ORG_ID" in block["attributes"]["org_id"]["description"]
+
+
+def test_a_killed_host_leaves_no_socket_directory(workspace, sim):
+    """The host killed in the middle of a create: its plugin notices, ends,
+    and removes its socket directory (a short one: a socket path holds at
+    most 107 bytes)."""
+    with tempfile.TemporaryDirectory(dir="/tmp", prefix="qel-sock-") as socket_dir:
+        kill_host_during_create(workspace, sim, socket_dir)
+
+
+def kill_host_during_create(workspace, sim, socket_dir):
+    workspace.write_config(sim.provider_block(), harness.hcl_block(
+        'resource "qel_sddc" "x"', {"sddc_name": "killed-host", "num_host": 1, "region": "US_WEST_2"}))
+    env = {**workspace.base_env, "PLUGIN_UNIX_SOCKET_DIR": str(socket_dir)}
+    proc = subprocess.Popen([workspace.tofu_bin, "apply", "-no-color", "-input=false", "-auto-approve"],
+                            cwd=workspace.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    try:
+        seen = []
+        for line in proc.stdout:  # the create has begun: the plugin waits on its task
+            seen.append(line)
+            if "Creating..." in line:
+                break
+        plugins = subprocess.run(["pgrep", "-P", str(proc.pid)], capture_output=True, text=True).stdout.split()
+        assert plugins and os.listdir(socket_dir), "no plugin running with its socket:\n" + "".join(seen)
+    finally:
+        proc.kill()
+        proc.wait()
+        proc.stdout.close()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and (os.listdir(socket_dir) or any(running(p) for p in plugins)):
+        time.sleep(0.1)
+    assert not os.listdir(socket_dir), os.listdir(socket_dir)
+    assert not any(running(p) for p in plugins), plugins
+
+
+def running(pid):
+    """Whether the process exists and has not ended (a zombie has)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
