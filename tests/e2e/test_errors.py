@@ -83,7 +83,9 @@ CASES = [
     ("reply_larger_than_the_limit", "plan", {},
      'data "qel_customer_subnets" "s" {\n  region = "US_WEST_2"\n}\n', {"QEL_HTTP_MAX_REPLY_BYTES": "1024"}, None,
      ["Error: Error while reading subnets IDs from org", "the reply is larger than 1024 bytes (the reply size limit)",
-      "(QEL_HTTP_MAX_REPLY_BYTES sets the reply size limit)"], []),
+      "(QEL_HTTP_MAX_REPLY_BYTES sets the reply size limit)"],
+     # The URL is named without its query.
+     ["?forceRefresh", "region=US_WEST_2"]),
     # A plugin that cannot start says why in the host's own error.
     ("socket_dir_missing", "validate", {}, ORG_LOOKUP, {"PLUGIN_UNIX_SOCKET_DIR": "/nonexistent-qel-socket-dir"}, None,
      ["Unrecognized remote plugin message: the plugin cannot start: cannot create a directory for the plugin's socket in",
