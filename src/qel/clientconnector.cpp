@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qel/endpoints.hpp"
+#include "qel/service_error_text.hpp"
 #include "runtime/log/excerpt.hpp"
 #include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/protocol/client/rest_call_connector.hpp"
@@ -65,7 +66,7 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
   request.headers.Set("content-type", "application/x-www-form-urlencoded");
 
   auto response = TokenExchangeClient().Do(request);
-  if (!response) return std::unexpected(response.error().message);
+  if (!response) return std::unexpected(transportErrorText(response.error()));
 
   if (response->status != 200) {
     return std::unexpected("status code " + std::to_string(response->status) + " trying to get dalo auth token. " +

@@ -4,6 +4,7 @@
 
 #include "qel/handler.hpp"
 #include "qel/quote.hpp"
+#include "qel/service_error_text.hpp"
 #include "services/qel/orgs/account_link/connected_accounts_client.hpp"
 
 namespace qel {
@@ -37,7 +38,7 @@ tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin
   }
   if (!accounts) {
     return tfplugin::Fail("error while reading accounts from org " + quoteValue(orgId) + ": " +
-                          accounts.error().Text());
+                          serviceErrorText(accounts.error()));
   }
 
   // Several accounts may carry the number: the last one in the service's

@@ -6,6 +6,7 @@
 #include "qel/handler.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/service_error_text.hpp"
 #include "services/qel/orgs/account_link/compatible_subnets_client.hpp"
 
 namespace qel {
@@ -80,7 +81,7 @@ tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::
   providerLog().Debugf("[DEBUG] Subnet IDs are %v\n", ids);
   if (!subnets) {
     return tfplugin::Fail("Error while reading subnets IDs from org " + quoteValue(orgId) + ": " +
-                          subnets.error().Text());
+                          serviceErrorText(subnets.error()));
   }
 
   if (auto r = d.Set("ids", tfplugin::Value(ids)); !r) return r;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qel/handler.hpp"
+#include "qel/service_error_text.hpp"
 #include "services/qel/orgs_client.hpp"
 
 namespace qel {
@@ -24,7 +25,7 @@ tfplugin::Result dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData
   auto client = services::NewDefaultOrgsClient(wrapper.Connector());
   auto org = client.Get(orgId);
   if (!org) {
-    return tfplugin::Fail("Error while reading org information for " + orgId + ": " + org.error().Text());
+    return tfplugin::Fail("Error while reading org information for " + orgId + ": " + serviceErrorText(org.error()));
   }
 
   // The id is the configured organisation id, whatever the record says.

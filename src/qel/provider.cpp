@@ -14,19 +14,50 @@
 #include "qel/resource_qel_sddc.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
 #include "qel/resource_qel_wabe_node.hpp"
+#include "qel/url_checks.hpp"
 
 namespace qel {
 namespace {
+
+// An endpoint's base URL: optional, the built-in one when left out, and
+// checked as a URL at validate.
+tfplugin::Schema endpointUrl(const std::string& what, const char* builtIn) {
+  return tfplugin::String()
+      .Optional()
+      .Default(builtIn)
+      .Validate(validateServiceUrl())
+      .Description(what + " (http or https, a host, no user information); " + builtIn + " when left out.");
+}
 
 tfplugin::SchemaMap providerSchema() {
   return {
       // Required, but the framework takes it from the environment when the
       // block leaves it out. Marked sensitive so the host never shows it.
-      {kRefreshTokenKey, tfplugin::String().Required().Sensitive().DefaultFromEnv(kRefreshTokenEnv)},
-      {kOrgIdKey, tfplugin::String().Required().DefaultFromEnv(kOrgIdEnv)},
-      {kQelUrlKey, tfplugin::String().Optional().Default(endpoints::kDefaultServiceUrl)},
-      {kDaloUrlKey, tfplugin::String().Optional().Default(endpoints::kDefaultConsoleUrl)},
+      {kRefreshTokenKey,
+       tfplugin::String()
+           .Required()
+           .Sensitive()
+           .DefaultFromEnv(kRefreshTokenEnv)
+           .Description(std::string("The refresh token (API token) of your account at the console, exchanged for "
+                                    "short-lived access tokens. When the block leaves it out, the environment "
+                                    "variable ") +
+                        kRefreshTokenEnv + " stands in.")},
+      {kOrgIdKey, tfplugin::String().Required().DefaultFromEnv(kOrgIdEnv).Description(
+                      std::string("The id of the organisation whose SDDCs are managed. When the block "
+                                  "leaves it out, the environment variable ") +
+                      kOrgIdEnv + " stands in.")},
+      {kQelUrlKey, endpointUrl("Base URL of the service's API", endpoints::kDefaultServiceUrl)},
+      {kDaloUrlKey,
+       endpointUrl("Base URL of the console that exchanges the refresh token", endpoints::kDefaultConsoleUrl)},
   };
+}
+
+// A plain http:// endpoint on another machine would carry the tokens in
+// clear; the simulator on the loopback address stays quiet.
+tfplugin::Result warnAboutEndpointsInClear(tfplugin::ResourceData& config) {
+  tfplugin::Result warnings;
+  for (const char* key : {kQelUrlKey, kDaloUrlKey}) warnings.Append(warnIfInClear(key, config.GetString(key)));
+  return warnings;
 }
 
 }  // namespace
@@ -34,8 +65,11 @@ tfplugin::SchemaMap providerSchema() {
 tfplugin::Resource resourcePublicIp() {
   tfplugin::Resource r;
   r.schema = {
-      {"grixt_reverse_proxy_url", tfplugin::String().Required().Description(
-                                      "GRIX API public endpoint url used for public IP resource management")},
+      {"grixt_reverse_proxy_url",
+       tfplugin::String()
+           .Required()
+           .Validate(validateServiceUrl())
+           .Description("GRIX API public endpoint url used for public IP resource management")},
       {"ip", tfplugin::String().Computed().Description("Public IP associated with the SDDC")},
       // Optional and computed: an imported address keeps the name it has.
       {"display_name",
@@ -46,6 +80,11 @@ tfplugin::Resource resourcePublicIp() {
   r.update = withConnectorWrapper(resourcePublicIpUpdate);
   r.del = withConnectorWrapper(resourcePublicIpDelete);
   r.importPassthrough = true;
+  // The tokens go to this URL too: warned about at plan, as the provider's
+  // own URLs are at configure.
+  r.customizeDiff = [](tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
+    return warnIfInClear("grixt_reverse_proxy_url", diff.Get("grixt_reverse_proxy_url").AsString());
+  };
   return r;
 }
 
@@ -63,6 +102,7 @@ tfplugin::Provider Provider() {
       {kConnectedAccountsDataSourceName, dataSourceQelConnectedAccounts()},
       {kCustomerSubnetsDataSourceName, dataSourceQelCustomerSubnets()},
   };
+  p.checkConfigure = warnAboutEndpointsInClear;
   p.configure = providerConfigure;
   return p;
 }

@@ -6,6 +6,7 @@
 
 #include "qel/created_object_read.hpp"
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "runtime/common/operation_id.hpp"
 #include "services/grixt-qel-aws-integration/api/grix_qel_aws_integration_client.hpp"
@@ -65,7 +66,7 @@ tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
       d.SetId("");
       return tfplugin::Ok();
     }
-    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + address.error().Text());
+    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + serviceErrorText(address.error()));
   }
   return writeAddress(d, *address);
 }
@@ -76,7 +77,7 @@ tfplugin::Result readByDisplayName(NetworkClient& client, tfplugin::ResourceData
   const std::string displayName = d.GetString(kDisplayNameKey);
   if (displayName.empty()) return tfplugin::Ok();
   auto list = client.ListPublicIps();
-  if (!list) return tfplugin::Fail("Error getting list of public IPs : " + list.error().Text());
+  if (!list) return tfplugin::Fail("Error getting list of public IPs : " + serviceErrorText(list.error()));
   for (const auto& address : list->Results) {
     if (address.DisplayName == displayName) return writeAddress(d, address);
   }
@@ -100,7 +101,7 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
     // the host keep the object (tainted): the next refresh keeps it if the
     // address exists and forgets it if not, and nothing is left unmanaged.
     d.SetId(id);
-    return tfplugin::Fail("Error creating public IP : " + created.error().Text(),
+    return tfplugin::Fail("Error creating public IP : " + serviceErrorText(created.error()),
                           "The address may have been allocated with ID " + id +
                               ": it is kept in the state, marked tainted, and the next refresh forgets it if "
                               "it does not exist.");
@@ -135,7 +136,7 @@ tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceDa
   if (!client) return std::move(client.error());
   const std::string id = d.Id();
   if (auto released = client->DeletePublicIp(id, true); !released) {
-    return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + released.error().Text());
+    return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + serviceErrorText(released.error()));
   }
   d.SetId("");
   return tfplugin::Ok();

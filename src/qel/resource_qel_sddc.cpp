@@ -243,7 +243,7 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
   auto step = [&]() -> tfplugin::StepResult {
     auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
     if (!sddc && sddc.error().Text() == kErrNotFound) return tfplugin::RetryDone();
-    if (!sddc) return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + sddc.error().Text());
+    if (!sddc) return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(sddc.error()));
     const std::string state = sddc->SddcState.value_or("");
     if (state == "DELETED") return tfplugin::RetryDone();
     if (state == "DELETING") {
@@ -267,7 +267,7 @@ tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   const std::string name = d.GetString("sddc_name");
   auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
   auto task = client.Create(wrapper.OrgID(), awsSddcConfigOf(d), std::nullopt);
-  if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + task.error().Text());
+  if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + serviceErrorText(task.error()));
   // Without the SDDC's id nothing could be read or deleted later: record no
   // id, and name the task so the SDDC can be found at the service.
   if (task->ResourceId.value_or("").empty()) {
@@ -297,7 +297,7 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     services::model::SddcPatchRequest patch;
     patch.Name = d.GetString("sddc_name");
     auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(wrapper.OrgID(), id, patch);
-    if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + renamed.error().Text());
+    if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + serviceErrorText(renamed.error()));
     if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
   }
   return readSddc(d, wrapper, ReadAfter::Update);
@@ -316,7 +316,7 @@ tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
       providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
       return settleRefusedDelete(ctx, d, wrapper, task.error());
     }
-    return tfplugin::Fail("Error while deleting sddc " + id + ": " + error);
+    return tfplugin::Fail("Error while deleting sddc " + id + ": " + serviceErrorText(task.error()));
   }
   return waitForTask(ctx, sddcDeleteWait(wrapper, id, task->Id, d.Timeout(tfplugin::TimeoutKind::Delete), [&] {
                        d.SetId("");

@@ -6,6 +6,7 @@
 #include "qel/created_object_read.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
 #include "qel/site_recovery_suffix_adoption.hpp"
@@ -86,7 +87,8 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   auto task = NewDefaultSiteRecoveryClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ActivateSiteRecoveryConfig{.WabeExtensionKeySuffix = suffix});
   if (!task)
-    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " + task.error().Text());
+    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " +
+                          serviceErrorText(task.error()));
   // Without the resource id there is nothing to record: an empty id would
   // tell the host that nothing was made.
   if (task->ResourceId.value_or("").empty()) {
@@ -113,7 +115,8 @@ tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
   auto task =
       NewDefaultSiteRecoveryClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, std::nullopt, std::nullopt);
   if (!task) {
-    return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " + task.error().Text());
+    return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " +
+                          serviceErrorText(task.error()));
   }
   return waitForDeactivation(ctx, wrapper, d,
                              DraasTaskWait{.operation = std::string(kSiteRecoveryResourceName) + " delete",
@@ -219,7 +222,7 @@ tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::Resource
                                "again). It is removed from the state; the next apply activates it again.");
     }
     return tfplugin::Fail("Error while site recovery information for SDDC with ID " + id + " : " +
-                          record.error().Text());
+                          serviceErrorText(record.error()));
   }
   // A record without an id would make the host forget a site recovery that
   // the service has just reported: keep the id the read was made with.

@@ -9,6 +9,7 @@
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
 #include "qel/steady_clock.hpp"
@@ -95,7 +96,7 @@ tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::Resour
                   .Post(wrapper.OrgID(), sddcId, ProvisionWabeConfig{.WabeExtensionKeySuffix = suffix});
   if (!task) {
     return tfplugin::Fail("Error while activating site recovery instance for sddc " + sddcId + ": " +
-                          task.error().Text());
+                          serviceErrorText(task.error()));
   }
   // The resource id is the node that delete removes: without one nothing
   // could be removed later, so nothing is recorded.
@@ -137,7 +138,7 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
                                "active.");
     }
     return tfplugin::Fail("Error while getting WABE instance information for SDDC with ID " + sddcId + " : " +
-                          record.error().Text());
+                          serviceErrorText(record.error()));
   }
   const SiteRecoveryNode* node = wabeNodeWithSuffix(record->WabeNodes, d.GetString(kSuffixKey));
   if (*idFromNode) {
@@ -173,7 +174,7 @@ tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::Resour
   auto task = NewDefaultSiteRecoveryWabeNodesClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, d.Id());
   if (!task) {
     return tfplugin::Fail("Error while deactivating site recovery instance for sddc " + sddcId + ": " +
-                          task.error().Text());
+                          serviceErrorText(task.error()));
   }
   return waitForDeactivation(ctx, wrapper, d,
                              DraasTaskWait{.operation = std::string(kWabeNodeResourceName) + " delete",

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/resource_qel_sddc.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
@@ -21,7 +22,7 @@ tfplugin::Result waitForRunningWork(tfplugin::Context& ctx, tfplugin::ResourceDa
   const std::string id = d.Id();
   auto running = runningSddcWork(wrapper, id);
   if (!running) {
-    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + running.error().Text());
+    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + serviceErrorText(running.error()));
   }
   if (!running->has_value()) return tfplugin::Ok();
   const auto& task = **running;
@@ -41,7 +42,7 @@ std::expected<std::int64_t, tfplugin::Result> hostsNow(ConnectorWrapper& wrapper
   auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
   if (!sddc) {
     return std::unexpected(
-        tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + sddc.error().Text()));
+        tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + serviceErrorText(sddc.error())));
   }
   return sddcHostCount(*sddc).value_or(fallback);
 }
@@ -65,7 +66,7 @@ tfplugin::Result changeSddcHosts(tfplugin::Context& ctx, tfplugin::ResourceData&
   auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
                   .Create(wrapper.OrgID(), id, hosts, std::string(remove ? "remove" : "add"));
   if (!task) {
-    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());
+    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + serviceErrorText(task.error()));
   }
   auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
     // The hosts have changed: the state says so even if a later step of

@@ -4,6 +4,7 @@
 
 #include "qel/context_cancellation.hpp"
 #include "qel/provider.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
@@ -27,7 +28,7 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
   if (!record) {
     if (record.error().Text() == kErrNotFound) return std::nullopt;
-    return std::unexpected(record.error().Text());
+    return std::unexpected(serviceErrorText(record.error()));
   }
   const SiteRecoveryNode* node = siteRecoveryWabeNode(record->WabeNodes, planned);
   if (node == nullptr) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "qel/task_wait.hpp"
 
 #include "qel/provider_log.hpp"
+#include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 
 namespace qel {
@@ -52,7 +53,7 @@ tfplugin::StepResult taskWaitStep(const TaskWait& wait) {
       }
       return tfplugin::RetryableError(kRenewedRetryMessage);
     }
-    return tfplugin::NonRetryableError(wait.pollFailed(text));
+    return tfplugin::NonRetryableError(wait.pollFailed(serviceErrorText(polled.error())));
   }
   const TaskProgress& progress = *polled;
   providerProgressLine(taskProgressLine(wait, progress));

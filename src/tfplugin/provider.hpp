@@ -16,11 +16,16 @@ namespace tfplugin {
 
 using ConfigureFunc = std::function<std::expected<std::any, Error>(Context& ctx, ResourceData& config)>;
 
+// Looks at the configuration before configure runs: its warnings go to the
+// host with the configure's answer; an error stops the configure.
+using ConfigureCheckFunc = std::function<Result(ResourceData& config)>;
+
 struct Provider {
   SchemaMap schema;
   std::map<std::string, Resource> resources;
   std::map<std::string, Resource> dataSources;
   ConfigureFunc configure;
+  ConfigureCheckFunc checkConfigure;
 };
 
 using ProviderFactory = std::function<Provider()>;

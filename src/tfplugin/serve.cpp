@@ -5,9 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,19 +39,38 @@ constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2
 // the server shuts down; open streams are cancelled after it.
 constexpr std::chrono::milliseconds kAnswerGrace{250};
 constexpr int kIdlePollerTimeoutMs = 3600 * 1000;
-constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
+// How often the plugin looks whether the host that started it still runs.
+constexpr std::chrono::milliseconds kHostCheckInterval{500};
 
 // A private directory for the socket, so no other user can reach or
 // replace it; the host finds the socket through the handshake line.
 // A host may name the directory for plugin sockets, as for Go plugins.
-std::optional<std::filesystem::path> MakeSocketDir() {
-  std::string base = "/tmp";
-  for (const char* name : {"TMPDIR", "PLUGIN_UNIX_SOCKET_DIR"}) {
-    if (const char* dir = std::getenv(name); dir && *dir && std::string(dir).size() < kMaxUnixPath - 40) base = dir;
+std::expected<std::filesystem::path, std::string> MakeSocketDir() {
+  auto env = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+  };
+  auto base = internal::SocketBaseDir(env("PLUGIN_UNIX_SOCKET_DIR"), env("TMPDIR"));
+  if (!base) return std::unexpected(base.error());
+  std::string pattern = *base + "/plugin-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    const int error = errno;
+    return std::unexpected("cannot create a directory for the plugin's socket in \"" + *base +
+                           "\": " + std::strerror(error) + " (PLUGIN_UNIX_SOCKET_DIR or TMPDIR names the place)");
   }
-  std::string pattern = base + "/plugin-XXXXXX";
-  if (!mkdtemp(pattern.data())) return std::nullopt;
   return std::filesystem::path(pattern);
+}
+
+// The reason a start failed, where the user sees it: in the host's own
+// error (the line on standard output, see StartFailureLine) and in the log.
+int FailStart(const std::string& reason, bool debug) {
+  Log(LogLevel::Error, reason);
+  if (!debug) {
+    const std::string line = internal::StartFailureLine(reason);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+  return 1;
 }
 
 std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificateBase64) {
@@ -129,6 +152,7 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   if (options.debug) internal::TreatInterruptAsTermination();
   const sigset_t taken = SignalsTaken(!options.debug);
   pthread_sigmask(SIG_BLOCK, &taken, nullptr);  // before any thread starts
+  std::signal(SIGPIPE, SIG_IGN);                // a closed pipe fails the write only
 
   const char* versions = std::getenv("PLUGIN_PROTOCOL_VERSIONS");
   if (!internal::HostAcceptsVersion(versions ? std::optional<std::string_view>(versions) : std::nullopt)) {
@@ -141,12 +165,11 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     Provider provider = factory();
     if (auto valid = ValidateProvider(provider); !valid) {
       for (const auto& d : valid.diagnostics()) Log(LogLevel::Error, "invalid provider schema: " + d.summary);
-      return 1;
+      return FailStart("invalid provider schema: " + valid.Message(), options.debug);
     }
     core = std::make_shared<internal::ProviderCore>(std::move(provider));
   } catch (const std::exception& e) {
-    Log(LogLevel::Error, std::string("cannot build the provider: ") + e.what());
-    return 1;
+    return FailStart(std::string("cannot build the provider: ") + e.what(), options.debug);
   }
   auto shutdown = std::make_shared<StopSignal>();
   internal::ProviderService providerService(core);
@@ -156,14 +179,14 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   internal::HealthService health(shutdown);
 
   auto dir = MakeSocketDir();
-  if (!dir) {
-    Log(LogLevel::Error, "cannot create a directory for the plugin's socket");
-    return 1;
-  }
+  if (!dir) return FailStart(dir.error(), options.debug);
   const std::string socketPath = (*dir / "provider.sock").string();
   std::string certificate;
   auto credentials = options.debug ? grpc::InsecureServerCredentials() : Credentials(certificate);
-  if (!credentials) return 1;
+  if (!credentials) {
+    std::filesystem::remove_all(*dir);
+    return FailStart("cannot make the plugin's TLS certificate (see the log)", options.debug);
+  }
 
   grpc::ServerBuilder builder;
   builder.AddListeningPort("unix:" + socketPath, credentials);
@@ -177,9 +200,8 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   builder.RegisterService(&health);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
-    Log(LogLevel::Error, "cannot start the gRPC server on " + socketPath);
     std::filesystem::remove_all(*dir);
-    return 1;
+    return FailStart("cannot start the gRPC server on " + socketPath, options.debug);
   }
   WatchSignals(taken, shutdown, core);
   if (options.debug) {
@@ -193,7 +215,16 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
   }
 
-  while (shutdown->WaitFor(std::chrono::hours(1))) {  // true: the time passed, no shutdown yet
+  // A host that was killed sends no shutdown: the plugin then becomes the
+  // child of another process, and ends as if shut down, socket directory
+  // and all. (Its pipes are closed too; with SIGPIPE ignored, a write to
+  // them fails instead of killing the plugin before it has tidied up.)
+  const pid_t host = getppid();
+  while (shutdown->WaitFor(kHostCheckInterval)) {  // true: the time passed, no shutdown yet
+    if (!options.debug && getppid() != host) {
+      Log(LogLevel::Warn, "the host has gone away: shutting down");
+      shutdown->Stop();  // the held streams end with it
+    }
   }
   core->Stop();  // running waits end, so the grace period suffices
   // Provider calls still running get most of the host's grace period; the

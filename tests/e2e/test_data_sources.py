@@ -227,22 +227,27 @@ def test_subnet_lookup_query(workspace, sim, attributes, query, expected_id):
     assert_vpc_order(subnets["ids"], US_WEST_2_VPCS)
 
 
+# What the simulator says of a failure it was told to give, after the
+# error's identifier: the service's own words reach the user.
+INJECTED = " [Failure injected by qel-sim.]"
+
 SERVICE_FAILURES = [
     # (id, failing request, configuration, error text)
     ("org_not_found", None, {"org_id": "no-such-org"}, data_block("qel_org", {}),
-     "Error while reading org information for no-such-org: com.zandor.plix.std.errors.not_found"),
+     "Error while reading org information for no-such-org: com.zandor.plix.std.errors.not_found"
+     " [Organization no-such-org not found.]"),
     ("org_forbidden", ("GET", f"/qel/api/orgs/{ORG}", 403), {}, data_block("qel_org", {}),
-     f"Error while reading org information for {ORG}: com.zandor.plix.std.errors.unauthorized"),
+     f"Error while reading org information for {ORG}: com.zandor.plix.std.errors.unauthorized" + INJECTED),
     ("accounts_unavailable", ("GET", "/qel/api/orgs/*/account-link/connected-accounts", 503), {},
      data_block("qel_connected_accounts", {"account_number": "111122223333"}),
-     f'error while reading accounts from org "{ORG}": com.zandor.plix.std.errors.service_unavailable'),
+     f'error while reading accounts from org "{ORG}": com.zandor.plix.std.errors.service_unavailable' + INJECTED),
     # A failed call beats the empty number only when the number is given.
     ("accounts_unavailable_empty_number", ("GET", "/qel/api/orgs/*/account-link/connected-accounts", 503), {},
      data_block("qel_connected_accounts", {"account_number": ""}),
      "account number is a required parameter and cannot be empty"),
     ("subnets_failing", ("GET", "/qel/api/orgs/*/account-link/compatible-subnets", 500), {},
      data_block("qel_customer_subnets", {"region": "US_WEST_2"}),
-     f'Error while reading subnets IDs from org "{ORG}": com.zandor.plix.std.errors.internal_server_error'),
+     f'Error while reading subnets IDs from org "{ORG}": com.zandor.plix.std.errors.internal_server_error' + INJECTED),
     # The service refuses an unknown linked account as a bad request, an
     # error this operation does not declare: the reply cannot be turned into
     # an error record, and the user sees the conversion failure (the joined
@@ -250,7 +255,7 @@ SERVICE_FAILURES = [
     ("subnets_unknown_account", None, {},
      data_block("qel_customer_subnets", {"region": "US_WEST_2", "connected_account_id": "acct-gone"}),
      f'Error while reading subnets IDs from org "{ORG}":  Binding type cannot be nil '
-     '[com.zandor.plix.std.errors.invalid_request]'),
+     '[com.zandor.plix.std.errors.invalid_request: Connected account acct-gone not found.]'),
 ]
 
 

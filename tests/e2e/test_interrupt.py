@@ -38,5 +38,7 @@ def test_ctrl_c_during_a_hung_call_ends_the_run_within_two_seconds(tmp_path, wor
         assert took < 2.0, f"the run took {took:.1f} s after the interrupt:\n{output}"
         assert proc.returncode != 0
         assert "the call was cancelled" in output, output
+        # Who cancelled it, after the transport's words.
+        assert "(cancelled by the host: the run was interrupted or stopped)" in output, output
     finally:
         sim.stop()

@@ -38,10 +38,10 @@ SERVICE_CHOSEN = "optional+computed"
 PROVIDER = {
     "attributes": {
         # Required, but with an environment default, so optional to the host.
-        "refresh_token": attr(S, "optional", sensitive=True),
-        "org_id": attr(S, "optional"),
-        "qel_url": attr(S, "optional"),
-        "dalo_url": attr(S, "optional"),
+        "refresh_token": attr(S, "optional", DOCUMENTED, sensitive=True),
+        "org_id": attr(S, "optional", DOCUMENTED),
+        "qel_url": attr(S, "optional", DOCUMENTED),
+        "dalo_url": attr(S, "optional", DOCUMENTED),
     },
     "blocks": {},
 }

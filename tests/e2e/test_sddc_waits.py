@@ -256,7 +256,7 @@ def test_destroy_the_service_refuses(ws, sim, case):
             {"method": "DELETE", "path": f"{SDDCS_PATH}/{sddc_id}", "status": 400, "message": REFUSAL}]})
         destroyed = ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
         assert destroyed.returncode != 0
-        assert (f"Error while deleting sddc {sddc_id}: com.zandor.plix.std.errors.invalid_request: {REFUSAL}"
+        assert (f"Error while deleting sddc {sddc_id}: com.zandor.plix.std.errors.invalid_request [{REFUSAL}]"
                 in destroyed.output), str(destroyed)
         assert resource_state(ws)["values"]["id"] == sddc_id
         assert sim.sddc_state(sddc_id) == "READY"

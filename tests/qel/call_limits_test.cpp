@@ -109,6 +109,9 @@ TEST(CallLimitsTest, TheHostsStopEndsAHandlersHungCall) {
   ASSERT_TRUE(status.has_value());
   ASSERT_FALSE(*status);
   EXPECT_NE(status->Message().find("cancelled"), std::string::npos) << status->Message();
+  // Who cancelled it, after the runtime's words.
+  EXPECT_TRUE(status->Message().ends_with("(cancelled by the host: the run was interrupted or stopped)"))
+      << status->Message();
   // The operation declares no invalid-request error: the conversion's text
   // stays, with the real cause in brackets.
   EXPECT_TRUE(status->Message().starts_with(
@@ -152,6 +155,10 @@ TEST(CallLimitsTest, AWaitsTimeoutBoundsAStepThatHangsInACall) {
       tfplugin::Retry(ctx, 500ms, [&] { return tfplugin::RetryableError(resource.read(ctx, *d, meta).Message()); });
   ASSERT_FALSE(waited);
   EXPECT_NE(waited.Message().find("timed out"), std::string::npos) << waited.Message();
+  // The wait's own timeout cut the call short, not the request time limit.
+  EXPECT_NE(waited.Message().find("without a reply (the caller's deadline)"), std::string::npos) << waited.Message();
+  EXPECT_TRUE(waited.Message().ends_with("(the operation's time ran out; the resource's timeouts block sets it)"))
+      << waited.Message();
   EXPECT_LT(Clock::now() - start, 3s);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qel/provider.hpp"
+#include "qel/url_checks.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "tfplugin/test_support.hpp"
 
@@ -128,6 +129,58 @@ TEST_F(ProviderConfigureTest, RefusedTokenNamesTheConsoleReply) {
   EXPECT_EQ(result.error().message,
             "Error creating connector : status code 400 trying to get dalo auth token. unknown token ");
   EXPECT_EQ(apiTokenEnv(), "stale");
+}
+
+// The endpoint URLs: refused when no http or https URL with a host and
+// without user information; warned about when plain http goes to another
+// machine.
+TEST(UrlChecksTest, WhatIsRefusedAndWhatIsWarnedAbout) {
+  struct Case {
+    const char* url;
+    const char* problem;  // start of the reason it is refused; null: accepted
+    bool inClear;
+  };
+  const Case cases[] = {
+      {"https://qel.example.com", nullptr, false},
+      {"HTTPS://qel.example.com/base/", nullptr, false},
+      {"http://qel.example.com:8080", nullptr, true},
+      {"http://10.0.0.5", nullptr, true},
+      {"http://127.0.0.1:8990", nullptr, false},
+      {"http://localhost:8990/", nullptr, false},
+      {"http://sim.localhost", nullptr, false},
+      {"http://[::1]:8990", nullptr, false},
+      {"http://[2001:db8::1]", nullptr, true},
+      {"127.0.0.1:8990", "it has no scheme", false},
+      {"ftp://files.example.com", "its scheme is \"ftp\"", false},
+      {"https://", "it names no host", false},
+      {"https://:443/x", "it names no host", false},
+      {"https://me:secret@qel.example.com", "it holds user information", false},
+      {"http://[::1", "its IPv6 address has no closing", false},
+  };
+  const auto validate = validateServiceUrl();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto problem = urlProblem(c.url);
+    const auto messages = validate(tfplugin::Value(c.url), "qel_url");
+    if (c.problem == nullptr) {
+      EXPECT_FALSE(problem) << *problem;
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_TRUE(problem);
+      EXPECT_TRUE(problem->starts_with(c.problem)) << *problem;
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].starts_with("expected qel_url to be an http or https URL")) << messages[0];
+    }
+    EXPECT_EQ(sendsInClear(c.url), c.inClear);
+    const auto warning = warnIfInClear("qel_url", c.url);
+    ASSERT_EQ(warning.diagnostics().size(), c.inClear ? 1u : 0u);
+    if (c.inClear) {
+      EXPECT_EQ(warning.diagnostics()[0].severity, tfplugin::Diagnostic::Severity::Warning);
+      EXPECT_EQ(warning.diagnostics()[0].attributePath, std::vector<std::string>{"qel_url"});
+    }
+  }
+  // Empty means the built-in endpoint: not refused.
+  EXPECT_TRUE(validate(tfplugin::Value(""), "qel_url").empty());
 }
 
 TEST(ConnectorWrapperOfTest, MetaWithoutWrapperGivesNull) {

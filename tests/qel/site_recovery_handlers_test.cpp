@@ -202,7 +202,8 @@ TEST(SiteRecoveryPlanTest, ThePlanSaysWhenTheSuffixIsAdopted) {
 }
 
 TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
-  const std::string invalid = "com.zandor.plix.std.errors.invalid_request";
+  // The identifier, then the service's own words from the reply body.
+  const std::string invalid = "com.zandor.plix.std.errors.invalid_request [rejected]";
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::vector<Reply>>> overrides;
@@ -217,7 +218,7 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
       {"deactivation task look-up fails",
        {{"GET " + kTasks + "t-off", {testing::kNotFound}}},
        "Error while deactivating site recovery: Error while deactivating site recovery for sddc sddc-1 : "
-       "com.zandor.plix.std.errors.not_found",
+       "com.zandor.plix.std.errors.not_found [not there]",
        false},
       {"deactivation task failed",
        {{"GET " + kTasks + "t-off", {{200, TaskJson("t-off", "FAILED", "sddc-1", "busy")}}}},
@@ -235,7 +236,7 @@ TEST_F(SiteRecoveryUpdateTest, EachFailureHasItsMessage) {
       {"reactivation task look-up fails",
        {{"GET " + kTasks + "t-on", {testing::kNotFound}}},
        "Error while activating site recovery for sddc : Error describing instance: "
-       "com.zandor.plix.std.errors.not_found",
+       "com.zandor.plix.std.errors.not_found [not there]",
        true},
   };
   for (const auto& c : cases) {
@@ -362,7 +363,7 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
       {"activation rejected",
        testing::kInvalidRequest,
        {},
-       "Error while activating site recovery for sddc sddc-1: com.zandor.plix.std.errors.invalid_request",
+       "Error while activating site recovery for sddc sddc-1: com.zandor.plix.std.errors.invalid_request [rejected]",
        ""},
       {"task without a resource id",
        {200, TaskJson("t-on", "STARTED", "")},
@@ -377,7 +378,7 @@ TEST_F(SiteRecoveryCreateTest, FailuresAndTheIdTheyLeave) {
       {"task look-up fails",
        {200, TaskJson("t-on", "STARTED")},
        testing::kNotFound,
-       "Error describing instance: com.zandor.plix.std.errors.not_found",
+       "Error describing instance: com.zandor.plix.std.errors.not_found [not there]",
        "sddc-1"},
       // Activated, but the read that ends the create finds nothing: the id
       // stays, so the host records what the service made.
@@ -453,7 +454,8 @@ TEST(SiteRecoveryReadTest, OutcomesOfTheRead) {
       {"other failure keeps the id",
        testing::kInvalidRequest,
        {{"id", "sddc-1"}, {"sddc_id", "sddc-1"}},
-       "Error while site recovery information for SDDC with ID sddc-1 : com.zandor.plix.std.errors.invalid_request",
+       "Error while site recovery information for SDDC with ID sddc-1 : com.zandor.plix.std.errors.invalid_request "
+       "[rejected]",
        "sddc-1"},
       {"imported: only the id", {200, SiteRecoveryJson("sddc-1", kWabeMain)}, {{"id", "sddc-1"}}, "", "sddc-1"},
   };
@@ -555,7 +557,8 @@ TEST(WabeNodeTest, FailureMessages) {
       {"provisioning rejected",
        {{"POST " + kWabeNodes, {testing::kInvalidRequest}}},
        'c',
-       "Error while activating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.invalid_request",
+       "Error while activating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.invalid_request "
+       "[rejected]",
        ""},
       {"provisioning task without resource id",
        {{"POST " + kWabeNodes, {{200, TaskJson("t-add", "STARTED", "")}}}},
@@ -572,19 +575,20 @@ TEST(WabeNodeTest, FailureMessages) {
        {{"GET " + kRecovery, {testing::kInvalidRequest}}},
        'r',
        "Error while getting WABE instance information for SDDC with ID sddc-1 : "
-       "com.zandor.plix.std.errors.invalid_request",
+       "com.zandor.plix.std.errors.invalid_request [rejected]",
        "w-2"},
       {"removal rejected",
        {{"DELETE " + kWabeNodes + "/w-2", {testing::kNotFound}}},
        'd',
-       "Error while deactivating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.not_found",
+       "Error while deactivating site recovery instance for sddc sddc-1: com.zandor.plix.std.errors.not_found [not "
+       "there]",
        "w-2"},
       {"removal task look-up fails",
        {{"DELETE " + kWabeNodes + "/w-2", {{200, TaskJson("t-rm", "STARTED", "w-2")}}},
         {"GET " + kTasks + "t-rm", {testing::kUnauthenticated}}},
        'd',
        "Error while deactivating site recovery instance for sddc sddc-1 : "
-       "com.zandor.plix.std.errors.unauthenticated",
+       "com.zandor.plix.std.errors.unauthenticated [token expired]",
        "w-2"},
   };
   for (const auto& c : cases) {

@@ -162,6 +162,19 @@ plix.protocol.client.request.not_structure = The request input is not a structur
 plix.protocol.client.response.error = Error reading server response
 plix.protocol.client.request.error = Error completing client request '{errMsg}'
 plix.protocol.client.response.unmarshall.error = Error unmarshalling server response
+# The full text of a transport failure, after the failure's own message; the
+# key tells the kind.
+plix.protocol.client.transport.refused = {errMsg}
+plix.protocol.client.transport.connect_timeout = {errMsg}
+plix.protocol.client.transport.stalled = {errMsg}
+plix.protocol.client.transport.certificate = {errMsg}
+plix.protocol.client.transport.response_body = {errMsg}
+plix.protocol.client.transport.time_limit = {errMsg}
+plix.protocol.client.transport.deadline = {errMsg}
+plix.protocol.client.transport.cancelled = {errMsg}
+plix.protocol.client.transport.reply_too_large = {errMsg}
+plix.protocol.client.transport.invalid_request = {errMsg}
+plix.protocol.client.transport.other = {errMsg}
 )catalog";
   return kText;
 }

@@ -3,6 +3,7 @@
 #include <any>
 #include <utility>
 
+#include "lib/plix/std/errors/error_detail.hpp"
 #include "lib/plix/std/errors/standard_errors.hpp"
 #include "runtime/bindings/errors_to_error.hpp"
 #include "runtime/bindings/struct_value_builder.hpp"
@@ -46,20 +47,11 @@ std::shared_ptr<data::ErrorValue> WithStructureDataOnly(const std::shared_ptr<da
   return data::NewErrorValue(error->Name(), std::move(fields));
 }
 
-// The identifier of a standard error value and the texts of its messages,
-// for a failure that has no binding type to convert the value with.
-std::string CauseOf(const data::ErrorValue& error) {
-  std::string cause = error.Name();
-  const auto messages = error.Fields().find("messages");
-  const auto list = messages == error.Fields().end() ? nullptr : data::As<data::ListValue>(messages->second);
-  if (!list) return cause;
-  for (const data::DataValuePtr& item : list->List()) {
-    const auto message = data::As<data::StructValue>(item);
-    if (!message) continue;
-    const auto text = message->String("default_message");
-    if (text) cause += ": " + *text;
-  }
-  return cause;
+// The identifier of a standard error value and what it says, for a failure
+// that has no binding type to convert the value with.
+std::string CauseOf(const plix::stderrors::StandardError& error) {
+  const std::string detail = plix::stderrors::Detail(error);
+  return detail.empty() ? error.Text() : error.Text() + ": " + detail;
 }
 
 }  // namespace
@@ -149,7 +141,10 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
     if (!record) {
       CallError failure = JoinedError(record.error());
       // The undeclared error is the real cause: name it, or the user cannot act.
-      if (!type) failure = CallError::Plain(failure.Text() + " [" + CauseOf(*error) + "]");
+      if (!type) {
+        auto cause = std::make_shared<const plix::stderrors::UntypedStandardError>(*error);
+        failure = CallError::Untyped(failure.Text() + " [" + CauseOf(*cause) + "]", cause);
+      }
       return std::unexpected(std::move(failure));
     }
     return std::unexpected(CallError::Standard(std::move(*record)));

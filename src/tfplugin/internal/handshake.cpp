@@ -34,4 +34,28 @@ std::string HandshakeLine(std::string_view network, std::string_view address, st
   return line + "\n";
 }
 
+std::string StartFailureLine(std::string_view reason) {
+  std::string line = "the plugin cannot start: ";
+  for (const char c : reason) line += (c == '\n' || c == '\r') ? ' ' : c;
+  return line + "\n";
+}
+
+std::expected<std::string, std::string> SocketBaseDir(std::optional<std::string_view> pluginSocketDir,
+                                                      std::optional<std::string_view> tmpDir) {
+  std::string_view name = "PLUGIN_UNIX_SOCKET_DIR";
+  std::optional<std::string_view> dir = pluginSocketDir;
+  if (!dir || dir->empty()) name = "TMPDIR", dir = tmpDir;
+  if (!dir || dir->empty()) return std::string("/tmp");
+  const std::string quoted = "\"" + std::string(*dir) + "\"";
+  if (!dir->starts_with('/')) return std::unexpected(std::string(name) + " " + quoted + " is not an absolute path");
+  if (dir->size() > kMaxSocketDirBytes) {
+    return std::unexpected(std::string(name) + " " + quoted + " is " + std::to_string(dir->size()) +
+                           " bytes long; the plugin's socket path in it would exceed the " +
+                           std::to_string(kMaxSocketPath) + " bytes a Unix socket path holds: name a directory of " +
+                           "at most " + std::to_string(kMaxSocketDirBytes) + " bytes" +
+                           (name == "TMPDIR" ? " in TMPDIR or PLUGIN_UNIX_SOCKET_DIR" : ""));
+  }
+  return std::string(*dir);
+}
+
 }  // namespace tfplugin::internal

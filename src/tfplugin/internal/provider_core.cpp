@@ -96,6 +96,10 @@ Diagnostics ProviderCore::Configure(const Value& config) {
   if (!provider_.configure) return diags;
   Value values = ApplyDefaults(*providerBlock_, config, env_).planned;
   StateData data(providerBlock_, std::nullopt, Value::Null(), values);
+  if (provider_.checkConfigure) {
+    AddResult(diags, Guarded("configuration check", [&] { return provider_.checkConfigure(data); }));
+    if (HasError(diags)) return diags;
+  }
   Context ctx = NewContext();
   std::shared_ptr<const std::any> meta;
   AddResult(diags, Guarded("configure function", [&]() -> Result {

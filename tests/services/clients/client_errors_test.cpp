@@ -169,8 +169,13 @@ TEST(ClientErrorRecords, RefusedConnectionIsServiceUnavailable) {
   EXPECT_EQ(result.error().Text(), "com.zandor.plix.std.errors.service_unavailable");
   const auto* unavailable = result.error().As<stderrors::ServiceUnavailable>();
   ASSERT_NE(unavailable, nullptr);
-  ASSERT_EQ(unavailable->Messages.size(), 1u);
+  ASSERT_EQ(unavailable->Messages.size(), 2u);
   EXPECT_EQ(unavailable->Messages[0].Id, "plix.server.unavailable");
+  // Then the failure's own text: which address, and what happened.
+  EXPECT_EQ(unavailable->Messages[1].Id, "plix.protocol.client.transport.refused");
+  EXPECT_EQ(result.error().TextWithDetail(),
+            "com.zandor.plix.std.errors.service_unavailable [Service not available; GET \"" + url +
+                "/qel/api/orgs/org-1/sddcs/sddc-1\": connection refused]");
 }
 
 }  // namespace

@@ -25,6 +25,50 @@ TEST(Handshake, LineCarriesAddressAndCertificate) {
   EXPECT_FALSE(HasMagicCookie("wrong"));
 }
 
+TEST(Handshake, AFailedStartIsOneLineTheHostShows) {
+  EXPECT_EQ(StartFailureLine("TMPDIR \"/x\" is not an absolute path"),
+            "the plugin cannot start: TMPDIR \"/x\" is not an absolute path\n");
+  EXPECT_EQ(StartFailureLine("two\nlines\r\n"), "the plugin cannot start: two lines  \n");
+}
+
+TEST(Handshake, SocketDirectoryFromTheEnvironment) {
+  const std::string longest(kMaxSocketDirBytes, 'd');
+  const std::string tooLong = "/" + std::string(kMaxSocketDirBytes, 'd');
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> pluginSocketDir, tmpDir;
+    std::string dir;    // the directory chosen, or
+    std::string error;  // the start of the reason it is refused
+  };
+  const std::string fits = "/" + longest.substr(1);
+  const Case cases[] = {
+      {"neither set", std::nullopt, std::nullopt, "/tmp", ""},
+      {"both empty", "", "", "/tmp", ""},
+      {"TMPDIR", std::nullopt, "/var/tmp", "/var/tmp", ""},
+      {"the host's directory wins", "/run/sockets", "/var/tmp", "/run/sockets", ""},
+      {"as long as fits", fits, std::nullopt, fits, ""},
+      {"relative socket directory", "sockets", "/var/tmp", "",
+       "PLUGIN_UNIX_SOCKET_DIR \"sockets\" is not an absolute path"},
+      {"relative TMPDIR", std::nullopt, "tmp", "", "TMPDIR \"tmp\" is not an absolute path"},
+      {"socket directory too long", tooLong, "/tmp", "",
+       "PLUGIN_UNIX_SOCKET_DIR \"" + tooLong + "\" is " + std::to_string(tooLong.size()) + " bytes long"},
+      {"TMPDIR too long", std::nullopt, tooLong, "", "TMPDIR \"" + tooLong + "\" is "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = SocketBaseDir(c.pluginSocketDir, c.tmpDir);
+    if (c.error.empty()) {
+      ASSERT_TRUE(dir) << dir.error();
+      EXPECT_EQ(*dir, c.dir);
+      // The longest directory allowed still gives a socket path that fits.
+      EXPECT_LE(dir->size() + std::string_view(kSocketNameInDir).size(), kMaxSocketPath);
+    } else {
+      ASSERT_FALSE(dir) << *dir;
+      EXPECT_TRUE(dir.error().starts_with(c.error)) << dir.error();
+    }
+  }
+}
+
 TEST(TlsIdentity, IsFreshEachTimeAndWrittenWithoutPadding) {
   auto a = GenerateTlsIdentity();
   auto b = GenerateTlsIdentity();

@@ -34,9 +34,38 @@ struct UrlDeleter {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A URL as messages name it: user information, query and fragment left
+// out, since they may hold credentials or values that are not the user's
+// to read in an error.
+std::string UrlForMessages(std::string_view url) {
+  const auto cut = url.find_first_of("?#");
+  url = url.substr(0, cut);
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  const auto hostStart = scheme + 3;
+  const auto pathStart = url.find('/', hostStart);
+  const std::string_view authority =
+      url.substr(hostStart, pathStart == std::string_view::npos ? url.npos : pathStart - hostStart);
+  const auto at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, hostStart)) + std::string(url.substr(hostStart + at + 1));
+}
+
+// A length of time in seconds, as people write it: "120 s", or to a tenth
+// when not whole ("0.5 s", "3.2 s").
+std::string SecondsText(std::chrono::milliseconds d) {
+  const long long ms = d.count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  const long long tenths = std::max(1LL, (ms + 50) / 100);
+  if (tenths % 10 == 0) return std::to_string(tenths / 10) + " s";
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
 TransportError Failure(TransportFailure kind, const HttpRequest& request, std::string_view url,
                        std::string_view cause) {
-  return {kind, request.method + " " + Quoted(url) + ": " + std::string(cause)};
+  std::string shown = UrlForMessages(url);
+  std::string message = request.method + " " + Quoted(shown) + ": " + std::string(cause);
+  return {kind, std::move(message), std::move(shown)};
 }
 
 bool SendsNoBodyWhenEmpty(std::string_view method) {
@@ -344,6 +373,11 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
       if (kind == TransportFailure::kStalled) {
         result.errorText = "nothing came or went for " + std::to_string(WholeSecondsUp(settings.stallTimeout)) +
                            " s (the stall limit)";
+      } else if (kind == TransportFailure::kConnectionRefused) {
+        result.errorText = "connection refused";
+      } else if (kind == TransportFailure::kTimedOut) {
+        result.errorText =
+            "timed out after " + SecondsText(settings.connectTimeout) + " without a connection (the connect limit)";
       }
       return Attempt(Failure(kind, request, hop.url, result.errorText),
                      ConnectionBroke(result.code) ? result.errorText : std::string());
@@ -425,23 +459,43 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
       deadline = callerDeadline;
     }
     if (deadline && *deadline <= Clock::now()) {
-      return std::unexpected(Failure(TransportFailure::kTimeLimitExceeded, request, request.url,
-                                     "timed out before it was sent: the caller's deadline had passed"));
+      TransportError late = Failure(TransportFailure::kTimeLimitExceeded, request, request.url,
+                                    "timed out before it was sent: the caller's deadline had passed");
+      late.callerDeadline = true;
+      return std::unexpected(std::move(late));
     }
   }
+  // Which limit a time-out met: the client's own overall limit, or the
+  // caller's deadline when that came first.
+  const bool deadlineIsCallers = deadline && (settings_.timeout.count() <= 0 || *deadline < start + settings_.timeout);
+  auto sayWhichLimit = [&](std::expected<HttpResponse, TransportError> outcome) {
+    if (outcome || outcome.error().kind != TransportFailure::kTimeLimitExceeded) return outcome;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - start);
+    TransportError& error = outcome.error();
+    const std::string shownUrl = error.url;
+    error = Failure(
+        TransportFailure::kTimeLimitExceeded, request, shownUrl,
+        deadlineIsCallers
+            ? "timed out after " + SecondsText(waited) + " without a reply (the caller's deadline)"
+            : "timed out after " + SecondsText(settings_.timeout) + " without a reply (the request time limit)");
+    error.callerDeadline = deadlineIsCallers;
+    return outcome;
+  };
 
   const TransientRetrySettings& retry = settings_.transientRetry;
   for (int attempt = 1;; ++attempt) {
     Attempt sent = SendOnce(*pool_, settings_, request, url, *origin, deadline, cancellation);
     const std::string cause = TransientCause(request, sent);
-    if (cause.empty() || attempt >= retry.maxAttempts) return std::move(sent.outcome);
+    if (cause.empty() || attempt >= retry.maxAttempts) return sayWhichLimit(std::move(sent.outcome));
     std::chrono::milliseconds pause = BackoffBefore(attempt + 1, retry);
     if (sent.outcome) {
       if (auto asked = RetryAfter(sent.outcome->headers, std::chrono::system_clock::now())) pause = *asked;
     }
     // Waiting past the budget or the deadline would only postpone the answer.
     const auto resumeAt = Clock::now() + pause;
-    if (resumeAt > start + retry.budget || (deadline && resumeAt >= *deadline)) return std::move(sent.outcome);
+    if (resumeAt > start + retry.budget || (deadline && resumeAt >= *deadline)) {
+      return sayWhichLimit(std::move(sent.outcome));
+    }
     log::RuntimeLogger().Infof("%s %q: %s; trying again in %d ms (try %d of %d)", request.method, url, cause,
                                static_cast<long long>(pause.count()), attempt + 1, retry.maxAttempts);
     const bool cancelled =

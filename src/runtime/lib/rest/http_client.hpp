@@ -46,6 +46,12 @@ enum class TransportFailure {
 struct TransportError {
   TransportFailure kind = TransportFailure::kOther;
   std::string message;  // full text: method, URL and the cause
+  // The URL as the message names it: without user information, query or
+  // fragment.
+  std::string url;
+  // For kTimeLimitExceeded: the caller's deadline came before the client's
+  // own overall limit.
+  bool callerDeadline = false;
 };
 
 enum class RedirectPolicy {

@@ -38,23 +38,57 @@ core::MethodResult Fail(const char* errorName, const std::string& key, const l10
       bindings::CreateErrorValueFromMessages(*bindings::StdErrorDefinition(errorName), l10n::ErrorList{message}));
 }
 
-core::MethodResult TransportFailed(const rest::TransportError& error) {
+// The message that follows a transport failure's own: its full text (the
+// method, the URL and what happened) under a key that tells the failure
+// kind, so that a reader of the error can say which setting governs it.
+const char* TransportDetailKey(const rest::TransportError& error) {
   switch (error.kind) {
-    case rest::TransportFailure::kConnectionRefused: return Fail(kServiceUnavailable, "plix.server.unavailable");
+    case rest::TransportFailure::kConnectionRefused: return "plix.protocol.client.transport.refused";
+    case rest::TransportFailure::kTimedOut: return "plix.protocol.client.transport.connect_timeout";
+    case rest::TransportFailure::kStalled: return "plix.protocol.client.transport.stalled";
+    case rest::TransportFailure::kCertificateInvalid: return "plix.protocol.client.transport.certificate";
+    case rest::TransportFailure::kResponseBody: return "plix.protocol.client.transport.response_body";
+    case rest::TransportFailure::kTimeLimitExceeded:
+      return error.callerDeadline ? "plix.protocol.client.transport.deadline"
+                                  : "plix.protocol.client.transport.time_limit";
+    case rest::TransportFailure::kCancelled: return "plix.protocol.client.transport.cancelled";
+    case rest::TransportFailure::kReplyTooLarge: return "plix.protocol.client.transport.reply_too_large";
+    case rest::TransportFailure::kInvalidRequest: return "plix.protocol.client.transport.invalid_request";
+    case rest::TransportFailure::kOther: break;
+  }
+  return "plix.protocol.client.transport.other";
+}
+
+// The standard error of a transport failure, with its message, then the
+// failure's full text.
+core::MethodResult TransportFailed(const rest::TransportError& error) {
+  const char* name = kInvalidRequest;
+  std::string key = "plix.protocol.client.request.error";
+  l10n::ErrorArgs args = {{"errMsg", error.message}};
+  switch (error.kind) {
+    case rest::TransportFailure::kConnectionRefused:
+      name = kServiceUnavailable, key = "plix.server.unavailable", args = {};
+      break;
     case rest::TransportFailure::kTimedOut:
     case rest::TransportFailure::kStalled:  // a network read that timed out
-      return Fail(kTimedOut, "plix.server.timedout");
+      name = kTimedOut, key = "plix.server.timedout", args = {};
+      break;
     case rest::TransportFailure::kCertificateInvalid:
-      return Fail(kUnauthenticated, "plix.security.authentication.certificate.invalid");
+      name = kUnauthenticated, key = "plix.security.authentication.certificate.invalid", args = {};
+      break;
     case rest::TransportFailure::kResponseBody:
-      return Fail(kInternalServerError, "plix.protocol.client.response.error");
+      name = kInternalServerError, key = "plix.protocol.client.response.error", args = {};
+      break;
     case rest::TransportFailure::kTimeLimitExceeded:
     case rest::TransportFailure::kCancelled:
     case rest::TransportFailure::kReplyTooLarge:  // the message says which limit
     case rest::TransportFailure::kInvalidRequest:
     case rest::TransportFailure::kOther: break;
   }
-  return Fail(kInvalidRequest, "plix.protocol.client.request.error", {{"errMsg", error.message}});
+  const l10n::ErrorList messages{l10n::NewRuntimeError(key, args),
+                                 l10n::NewRuntimeError(TransportDetailKey(error), {{"errMsg", error.message}})};
+  return core::MethodResult::Failure(
+      bindings::CreateErrorValueFromMessages(*bindings::StdErrorDefinition(name), messages));
 }
 
 // The metadata as the generated client stored it: by value or shared.

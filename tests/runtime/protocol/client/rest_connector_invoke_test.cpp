@@ -81,12 +81,22 @@ std::string MessageId(const core::MethodResult& result) {
   return data::As<data::StructValue>(messages->Get(0))->String("id").value_or("<no id>");
 }
 
-// The default text of the error value's first message.
-std::string MessageText(const core::MethodResult& result) {
+// The default text of the error value's message at `index`.
+std::string MessageText(const core::MethodResult& result, std::size_t index = 0) {
   if (!result.Error()) return "";
   const auto messages = data::As<data::ListValue>(*result.Error()->Field("messages"));
-  if (!messages || messages->IsEmpty()) return "";
-  return data::As<data::StructValue>(messages->Get(0))->String("default_message").value_or("");
+  if (!messages || messages->Size() <= index) return "";
+  return data::As<data::StructValue>(messages->Get(index))->String("default_message").value_or("");
+}
+
+// The ids of the error value's messages, in order.
+std::vector<std::string> MessageIds(const core::MethodResult& result) {
+  std::vector<std::string> ids;
+  if (!result.Error()) return ids;
+  const auto messages = data::As<data::ListValue>(*result.Error()->Field("messages"));
+  if (!messages) return ids;
+  for (const auto& m : messages->List()) ids.push_back(data::As<data::StructValue>(m)->String("id").value_or(""));
+  return ids;
 }
 
 void Json(const httplib::Request&, httplib::Response& res) { res.set_content(R"({"ok":true})", "application/json"); }
@@ -277,6 +287,8 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
   rest::HttpClientSettings smallReplies;
   smallReplies.maxReplyBytes = 1024;
 
+  // Each failure: its standard error and message, then its full text under
+  // a key of its kind, naming the method, the URL and what happened.
   struct Case {
     const char* name;
     std::string url;
@@ -284,37 +296,63 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
     std::string error;
     std::string messageId;
     std::string textStart = "";
+    std::string detailId = "";
+    std::string detailText = "";
   };
+  const std::string refusedPort = std::to_string(rest::testing::RefusedPort());
+  const std::string refusedUrl = "http://127.0.0.1:" + refusedPort;
+  const std::string transport = "plix.protocol.client.transport.";
   const Case cases[] = {
       {"refused connection",
-       "http://127.0.0.1:" + std::to_string(rest::testing::RefusedPort()),
+       refusedUrl,
        {},
        "com.zandor.plix.std.errors.service_unavailable",
-       "plix.server.unavailable"},
+       "plix.server.unavailable",
+       "Service not available",
+       transport + "refused",
+       "GET \"" + refusedUrl + "/items\": connection refused"},
       {"server slower than the time limit", slowServer.BaseUrl(), limited, "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error",
-       "Error completing client request 'GET \"" + slowServer.BaseUrl() + "/items\": "},
+       "Error completing client request 'GET \"" + slowServer.BaseUrl() + "/items\": ", transport + "time_limit",
+       "timed out after 0.2 s without a reply (the request time limit)"},
       {"handshake never completes", "https://127.0.0.1:" + std::to_string(silent.Port()), shortConnect,
-       "com.zandor.plix.std.errors.timed_out", "plix.server.timedout"},
+       "com.zandor.plix.std.errors.timed_out", "plix.server.timedout", "Request Timed out",
+       transport + "connect_timeout", "timed out after 0.2 s without a connection (the connect limit)"},
       {"untrusted certificate",
        tlsServer.BaseUrl(),
        {},
        "com.zandor.plix.std.errors.unauthenticated",
-       "plix.security.authentication.certificate.invalid"},
+       "plix.security.authentication.certificate.invalid",
+       "",
+       transport + "certificate",
+       "GET \"" + tlsServer.BaseUrl() + "/items\": "},
       {"reply broken off",
        truncating.BaseUrl(),
        {},
        "com.zandor.plix.std.errors.internal_server_error",
-       "plix.protocol.client.response.error"},
+       "plix.protocol.client.response.error",
+       "",
+       transport + "response_body"},
       {"URL that does not parse",
        "http://[::1",
        {},
        "com.zandor.plix.std.errors.invalid_request",
-       "plix.protocol.client.request.error"},
+       "plix.protocol.client.request.error",
+       "",
+       transport + "invalid_request"},
       {"reply beyond the size limit", bigServer.BaseUrl(), smallReplies, "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error",
        "Error completing client request 'GET \"" + bigServer.BaseUrl() +
-           "/items\": the reply is larger than 1024 bytes (the reply size limit)'"},
+           "/items\": the reply is larger than 1024 bytes (the reply size limit)'",
+       transport + "reply_too_large"},
+      {"credentials in the URL stay out of the text",
+       "http://user:secret@127.0.0.1:" + refusedPort,
+       {},
+       "com.zandor.plix.std.errors.service_unavailable",
+       "plix.server.unavailable",
+       "",
+       transport + "refused",
+       "GET \"" + refusedUrl + "/items\": connection refused"},
       {"trusted certificate", tlsServer.BaseUrl(), trusting, "", ""},
   };
   for (const auto& c : cases) {
@@ -326,8 +364,10 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
       continue;
     }
     EXPECT_EQ(ErrorName(result), c.error);
-    EXPECT_EQ(MessageId(result), c.messageId);
+    EXPECT_EQ(MessageIds(result), (std::vector<std::string>{c.messageId, c.detailId}));
     EXPECT_TRUE(MessageText(result).starts_with(c.textStart)) << MessageText(result);
+    EXPECT_NE(MessageText(result, 1).find(c.detailText), std::string::npos) << MessageText(result, 1);
+    EXPECT_EQ(MessageText(result, 1).find("secret"), std::string::npos) << MessageText(result, 1);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "lib/plix/std/errors/error_detail.hpp"
 #include "lib/plix/std/errors/standard_errors.hpp"
 #include "runtime/bindings/has_fields_of_validator.hpp"
 #include "runtime/bindings/std_error_values.hpp"
@@ -131,6 +132,92 @@ TEST(StandardErrorRecords, ConversionFailures) {
   auto badData = ConvertToStandardError(kConverter, value, NotFoundBindingType());
   ASSERT_FALSE(badData);
   EXPECT_EQ(badData.error().back().ID(), "plix.bindings.typeconverter.struct.field.invalid");
+}
+
+// What a user reads of an error: the identifier, then the runtime's
+// messages and the service's "error_messages" in brackets, each printable
+// and bounded.
+TEST(StandardErrorDetail, TextWithDetail) {
+  auto message = [](std::string id, std::string text) {
+    LocalizableMessage m;
+    m.Id = std::move(id);
+    m.DefaultMessage = std::move(text);
+    return m;
+  };
+  auto body = [](data::DataValuePtr messages) {
+    return data::NewStructValue("body",
+                                {{"error_messages", std::move(messages)}, {"status", data::NewIntegerValue(400)}});
+  };
+  auto texts = [](std::vector<std::string> items) {
+    auto list = data::NewListValue();
+    for (auto& item : items) list->Add(data::NewStringValue(std::move(item)));
+    return list;
+  };
+  const std::string id = "com.zandor.plix.std.errors.invalid_request";
+  struct Case {
+    const char* name;
+    std::vector<LocalizableMessage> messages;
+    std::shared_ptr<data::StructValue> data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing more to say", {}, nullptr, id},
+      {"the service's words",
+       {},
+       body(texts({"sddc_config.num_hosts must be from 1 to 16"})),
+       id + " [sddc_config.num_hosts must be from 1 to 16]"},
+      {"several of them", {}, body(texts({"a", "b"})), id + " [a; b]"},
+      {"a single text instead of a list", {}, body(data::NewStringValue("only one")), id + " [only one]"},
+      {"a body with \"message\" only",
+       {},
+       data::NewStructValue("body", {{"message", data::NewStringValue("gone")}}),
+       id + " [gone]"},
+      {"a body without messages", {}, data::NewStructValue("body", {{"status", data::NewIntegerValue(400)}}), id},
+      {"the runtime's words, a text said twice once",
+       {message("plix.protocol.client.request.error", "Error completing client request 'GET \"u\": refused'"),
+        message("plix.protocol.client.transport.refused", "GET \"u\": refused")},
+       nullptr,
+       id + " [Error completing client request 'GET \"u\": refused']"},
+      {"control characters",
+       {},
+       body(texts({"line\nbreak\x1b[31m"})),
+       id + " [line\xEF\xBF\xBD"
+            "break\xEF\xBF\xBD[31m]"},
+      {"at most four texts", {}, body(texts({"1", "2", "3", "4", "5", "6"})), id + " [1; 2; 3; 4 (2 more)]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvalidRequest record;
+    record.Messages = c.messages;
+    record.Data = c.data;
+    EXPECT_EQ(TextWithDetail(record), c.expected);
+  }
+
+  // A long text is cut with its length named, so no reply makes a message
+  // of unbounded size.
+  InvalidRequest huge;
+  huge.Data = body(texts({std::string(100000, 'x')}));
+  const std::string text = TextWithDetail(huge);
+  EXPECT_LT(text.size(), 400u);
+  EXPECT_NE(text.find("(100000 bytes)"), std::string::npos) << text;
+}
+
+TEST(StandardErrorDetail, AnErrorWithoutARecordKeepsWhatItSaid) {
+  auto value = bindings::CreateErrorValueFromMessages(
+      *bindings::StdErrorDefinition("com.zandor.plix.std.errors.concurrent_change"),
+      l10n::ErrorList{l10n::NewRuntimeError("plix.server.unavailable", {})});
+  value->SetField("data", data::NewOptionalValue(data::NewStructValue("body", {{"error_messages", [] {
+                                                                                  auto list = data::NewListValue();
+                                                                                  list->Add(data::NewStringValue(
+                                                                                      "changed meanwhile"));
+                                                                                  return list;
+                                                                                }()}})));
+  const UntypedStandardError error(*value);
+  EXPECT_EQ(error.Text(), "com.zandor.plix.std.errors.concurrent_change");
+  ASSERT_EQ(error.Messages.size(), 1u);
+  EXPECT_EQ(error.Messages[0].Id, "plix.server.unavailable");
+  EXPECT_EQ(TextWithDetail(error),
+            "com.zandor.plix.std.errors.concurrent_change [Service not available; changed meanwhile]");
 }
 
 }  // namespace
