@@ -8,6 +8,8 @@
 #
 #   scripts/install-host.sh --go                 only make sure a Go toolchain
 #                                                that can build a host is there
+#   scripts/install-host.sh --cached [...]       print the cached binary, or
+#                                                exit 1 when it is not built yet
 #
 #   QEL_HOST_CACHE   cache directory (default: ~/.cache/terraform-provider-qel)
 #   QEL_TOFU_VERSION pinned OpenTofu version (default below)
@@ -83,6 +85,11 @@ if [ "${1:-}" = --go ]; then
   exit
 fi
 
+cached_only=false
+if [ "${1:-}" = --cached ]; then
+  cached_only=true
+  shift
+fi
 host=tofu
 if [ "${1:-}" = tofu ] || [ "${1:-}" = terraform ]; then
   host="$1"
@@ -122,6 +129,7 @@ if [ -x "$bin" ] && reports_release; then
   echo "$bin"
   exit 0
 fi
+"$cached_only" && exit 1
 
 # One build of a host at a time: a run that finds the lock taken waits,
 # then uses what the other built.

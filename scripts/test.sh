@@ -18,7 +18,8 @@ trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
 # The test trees build with the stricter warnings, every warning an error
 # (QEL_WERROR); a plain cmake build of a release does not.
 echo "== build"
-bash scripts/build.sh build -DQEL_WERROR=ON
+# QEL_TESTS=ON also where a quickstart configured this tree without tests.
+bash scripts/build.sh build -DQEL_WERROR=ON -DQEL_TESTS=ON
 echo "== unit tests"
 ctest --test-dir build -L unit --output-on-failure -j "$(nproc)"
 
