@@ -119,7 +119,7 @@ bin="$cache/$host-$version/$host"
 # run using the old one is not disturbed).
 reports_release() {
   local first
-  first="$(TF_CLI_CONFIG_FILE=/dev/null "$bin" version 2>/dev/null | head -n 1)" || return 1
+  first="$(TF_CLI_CONFIG_FILE=/dev/null "$bin" version 2>/dev/null | sed -n 1p)" || return 1
   case "$host" in
     tofu) [ "$first" = "OpenTofu $version" ] ;;
     terraform) [ "$first" = "Terraform $version" ] ;;

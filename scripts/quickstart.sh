@@ -34,7 +34,7 @@ done
 
 # host_version <binary>: "OpenTofu v1.10.10" or "Terraform v1.5.7".
 host_version() {
-  TF_CLI_CONFIG_FILE=/dev/null CHECKPOINT_DISABLE=1 "$1" version 2>/dev/null | head -n 1
+  TF_CLI_CONFIG_FILE=/dev/null CHECKPOINT_DISABLE=1 "$1" version 2>/dev/null | sed -n 1p
 }
 
 # supported "<name> v<x.y.z>": whether docs/compatibility.md's last run
