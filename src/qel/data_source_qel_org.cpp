@@ -12,7 +12,8 @@ tfplugin::Resource dataSourceQelOrg() {
   r.schema = {
       {"id", tfplugin::String().Computed().Description("Organization identifier.")},
       {"display_name", tfplugin::String().Computed().Description("The organisation's display name.")},
-      {"name", tfplugin::String().Computed().Description("The organisation's unique name (its short name; display_name is the one people read).")},
+      {"name", tfplugin::String().Computed().Description(
+                   "The organisation's unique name (its short name; display_name is the one people read).")},
   };
   r.read = withConnectorWrapper(dataSourceQelOrgRead);
   return r;

@@ -101,7 +101,8 @@ tfplugin::SchemaMap sddcSchema() {
                                   "Whether creation skips making the VXLAN (default true). Changing it replaces the "
                                   "SDDC.")},
       {"account_link_sddc_config", tfplugin::ListOfBlocks(accountLinkSddcConfigSchema()).Optional().ForceNew()},
-      {"cluster_id", tfplugin::String().Computed().Description("Reserved: never set by this provider (always the empty string).")},
+      {"cluster_id",
+       tfplugin::String().Computed().Description("Reserved: never set by this provider (always the empty string).")},
       {"sddc_state", tfplugin::String().Computed().Description(
                          "The service's state of the SDDC (READY, ...); empty when the service reports none.")},
       {"hqz_url", tfplugin::String().Computed().Description("URL of the SDDC's management appliance.")},

@@ -1,6 +1,5 @@
 #include "runtime/l10n/message_factory.hpp"
 
-
 #include <fstream>
 
 #include "runtime/l10n/catalog_text_reader.hpp"

@@ -28,9 +28,7 @@ MessageFormatter MessageFormatter::New(const std::optional<LanguageTag>& acceptL
   return formatter;
 }
 
-std::string MessageFormatter::TimeZoneName() const {
-  return timezone_ ? timezone_->Name() : std::string("UTC");
-}
+std::string MessageFormatter::TimeZoneName() const { return timezone_ ? timezone_->Name() : std::string("UTC"); }
 
 std::string MessageFormatter::LookupText(std::string_view key) const {
   if (catalog_) {

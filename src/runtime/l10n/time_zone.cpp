@@ -183,9 +183,7 @@ std::chrono::sys_seconds PosixZoneRule::ChangeInstant(const Change& change, int 
       // Day 60 is 1 March in every year: February 29 is never counted.
       day = sys_days(y / January / 1) + days(change.day - 1 + (y.is_leap() && change.day >= 60 ? 1 : 0));
       break;
-    case Change::Kind::kZeroBasedDay:
-      day = sys_days(y / January / 1) + days(change.day);
-      break;
+    case Change::Kind::kZeroBasedDay: day = sys_days(y / January / 1) + days(change.day); break;
     case Change::Kind::kMonthWeekDay: {
       const auto month = std::chrono::month(static_cast<unsigned>(change.month));
       const auto weekday = std::chrono::weekday(static_cast<unsigned>(change.day));

@@ -65,7 +65,8 @@ std::string TimeoutDescription(TimeoutKind kind, std::chrono::milliseconds decla
     const auto n = duration_cast<seconds>(declared).count();
     amount = std::to_string(n) + (n == 1 ? " second" : " seconds");
   }
-  const std::string operation = kind == TimeoutKind::Default ? "any operation" : std::string("the ") + TimeoutName(kind);
+  const std::string operation =
+      kind == TimeoutKind::Default ? "any operation" : std::string("the ") + TimeoutName(kind);
   return "How long " + operation + " may take (default " + amount + "), as a duration such as \"90m\" or \"6h\".";
 }
 

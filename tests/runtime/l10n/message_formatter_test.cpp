@@ -218,9 +218,9 @@ TEST(PosixZoneRuleTest, OffsetAndAbbreviationAtInstants) {
 }
 
 TEST(PosixZoneRuleTest, MalformedRulesAreRefused) {
-  for (const std::string rule : {"", "E5", "EST", "EST5EDT,M3.2.0", "EST5EDT,M13.2.0,M11.1.0", "EST5EDT,M3.6.0,M11.1.0",
-                                 "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,J0,J100", "EST5EDT,M3.2.0,M11.1.0x", "<+03-3",
-                                 "EST5:60", "EST200"}) {
+  for (const std::string rule :
+       {"", "E5", "EST", "EST5EDT,M3.2.0", "EST5EDT,M13.2.0,M11.1.0", "EST5EDT,M3.6.0,M11.1.0",
+        "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,J0,J100", "EST5EDT,M3.2.0,M11.1.0x", "<+03-3", "EST5:60", "EST200"}) {
     const auto parsed = PosixZoneRule::Parse(rule);
     EXPECT_FALSE(parsed.has_value()) << rule;
   }
