@@ -64,7 +64,7 @@ kept=false
 cleanup() {
   local status=$?
   if [ -n "$host_pid" ] && kill -0 "$host_pid" 2>/dev/null; then
-    kill -TERM "$host_pid" 2>/dev/null || true
+    kill -TERM -- "-$host_pid" 2>/dev/null || true
   fi
   "$kept" && return 0
   if [ "$status" -ne 0 ] && [ -s "$work/qel-sim.log" ]; then
@@ -113,7 +113,10 @@ if [ -z "$tofu" ]; then
     # takes its minutes, and the host then builds beside the provider.
     bash "$root/scripts/install-host.sh" --go
     echo "host: building the pinned OpenTofu while the provider builds (its lines start with \"host:\")"
-    { bash "$root/scripts/install-host.sh" 2>&1 >"$work/host-path" | sed -u 's/^/host: /'; } &
+    # A session of its own, so that a failed or interrupted quickstart
+    # stops the host's whole build (go and its compilers) with it.
+    setsid bash -c 'bash "$1" 2>&1 >"$2" | sed -u "s/^/host: /"' host-build \
+      "$root/scripts/install-host.sh" "$work/host-path" &
     host_pid=$!
   fi
 fi
