@@ -4,8 +4,11 @@
 # dynamic loader's work is paid again and again: with every library linked
 # as a shared object it maps some 85 of them and resolves their symbols
 # before main. qel_link_plugin links the libraries Debian also ships as
-# static archives (gRPC, protobuf, abseil, re2, c-ares, zlib, ...) into the
-# binary; only those without an archive, and what they bring, stay shared. The binary is stripped after the link; its debug
+# static archives (gRPC, protobuf, abseil, re2, c-ares, zlib, the C++
+# runtime, ...) into the binary; only the C library, OpenSSL and libcurl
+# (loaded at the first call) stay shared, which is what a release may need
+# of the machine it runs on (scripts/release-archive.sh checks it). The
+# binary is stripped after the link; its debug
 # information goes to debug/<binary>.debug in the build tree (not beside the
 # binary, which stays alone in its directory), named in the binary's debug
 # link: gdb finds it with "set debug-file-directory <build>/debug".
@@ -121,12 +124,19 @@ macro(_qel_collect item)
     endif()
   elseif(_item MATCHES "::")
     message(FATAL_ERROR "qel_link_plugin: ${_item} is not a target here; find its package in ${CMAKE_CURRENT_LIST_FILE}")
-  elseif(_item MATCHES "^(-l)?([A-Za-z0-9_+]+)$" AND EXISTS "${CMAKE_LIBRARY_ARCHITECTURE_DIR}/lib${CMAKE_MATCH_2}.a"
-         AND NOT CMAKE_MATCH_2 IN_LIST QEL_PLUGIN_SHARED_LIBS)
-    # A library by name (-lre2, or bare as some package scripts give it).
-    list(APPEND qel_archives "${CMAKE_LIBRARY_ARCHITECTURE_DIR}/lib${CMAKE_MATCH_2}.a")
-  elseif(NOT _item IN_LIST qel_flags)
-    list(APPEND qel_flags "${_item}")
+  else()
+    # A library by name (-lre2 from a pkg-config file, or bare as some
+    # package scripts give it). The name is taken in a step of its own: the
+    # ${CMAKE_MATCH_n} of an if() are expanded before its MATCHES runs.
+    set(_name "")
+    if(_item MATCHES "^(-l)?([A-Za-z0-9_+]+)$")
+      set(_name "${CMAKE_MATCH_2}")
+    endif()
+    if(_name AND EXISTS "${CMAKE_LIBRARY_ARCHITECTURE_DIR}/lib${_name}.a" AND NOT _name IN_LIST QEL_PLUGIN_SHARED_LIBS)
+      list(APPEND qel_archives "${CMAKE_LIBRARY_ARCHITECTURE_DIR}/lib${_name}.a")
+    elseif(NOT _item IN_LIST qel_flags)
+      list(APPEND qel_flags "${_item}")
+    endif()
   endif()
 endmacro()
 
@@ -152,9 +162,16 @@ function(qel_link_plugin target)
     -Wl,--start-group ${qel_archives} -Wl,--end-group
     ${qel_shared} ${qel_flags})
   add_dependencies(${target} ${qel_own_targets})
-  # The C++ runtime stays shared: libdate-tz has no archive and loads it in
-  # any case, and two C++ runtimes in one process do not mix.
-  target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
+  # The C++ runtime is linked in too: distributions ship other versions of
+  # libstdc++, or none, and no library the binary loads is C++ (libcurl and
+  # OpenSSL are C), so there is one C++ runtime in the process. libgcc_s
+  # (the unwinder) stays shared: the C library's own package needs it on
+  # every system, and its static form calls _dl_find_object (glibc 2.35).
+  # The static runtime's one call newer than glibc 2.34 is served by
+  # src/plugin_link/arc4random.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/arc4random.cpp)
+  target_link_options(${target} PRIVATE -static-libstdc++
+    -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(debug_file ${CMAKE_BINARY_DIR}/debug/$<TARGET_FILE_NAME:${target}>.debug)
     add_custom_command(TARGET ${target} POST_BUILD

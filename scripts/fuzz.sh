@@ -9,6 +9,7 @@
 #   QEL_FUZZ_CXX   the compiler (default clang++-16)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh" build fuzz
 seconds="${1:-20}"
 dir="${QEL_FUZZ_DIR:-$root/build-fuzz}"
 cxx="${QEL_FUZZ_CXX:-clang++-16}"

@@ -19,12 +19,13 @@ trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
 # (QEL_WERROR); a plain cmake build of a release does not.
 # The plain tree builds what the end-to-end stage runs: the plugin and
 # qel-sim as users get them (-O2), and the SDK's toy plugin with the tests
-# that drive it. The unit tests run once, in the sanitizer tree below: the
+# that drive it (QEL_TESTS=ON also where a quickstart configured this
+# tree without tests). The unit tests run once, in the sanitizer tree below: the
 # same tests with every memory and undefined-behaviour check on, and their
 # second, plain build was a quarter of the command's time.
 echo "== build (plugin, simulator, end-to-end test binaries)"
 QEL_BUILD_TARGETS="${QEL_E2E_TARGETS:-terraform-provider-qel qel-sim tfplugin_process_tests tfplugin_host_tests}" \
-  bash scripts/build.sh build -DQEL_WERROR=ON
+  bash scripts/build.sh build -DQEL_WERROR=ON -DQEL_TESTS=ON
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DQEL_SANITIZE=address -DQEL_UNIT_ONLY=ON -DQEL_WERROR=ON

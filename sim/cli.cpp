@@ -4,17 +4,31 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace qelsim {
 namespace {
+
+// A bound as a person writes it: "86400", "0.5", not "86400.000000".
+template <class T>
+std::string bound_text(T value) {
+  char buf[400];
+  std::to_chars_result written;
+  if constexpr (std::is_floating_point_v<T>) {
+    written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);  // shortest, never "1e+09"
+  } else {
+    written = std::to_chars(buf, buf + sizeof buf, value);
+  }
+  return written.ec == std::errc() ? std::string(buf, written.ptr) : std::to_string(value);
+}
 
 template <class T>
 std::expected<T, std::string> number(const std::string& flag, const std::string& text, T min, T max) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max || value != value)
-    return std::unexpected(flag + " wants a number from " + std::to_string(min) + " to " + std::to_string(max) +
-                           ", not \"" + text + "\"");
+    return std::unexpected(flag + " wants a number from " + bound_text(min) + " to " + bound_text(max) + ", not \"" +
+                           text + "\"");
   return value;
 }
 
@@ -165,6 +179,16 @@ Faults (also settable at run time, see POST /_sim/faults):
                            "GET /qel/api/orgs/*/tasks/*=503x2"
 
   -h, --help               show this help and exit
+
+Admin endpoint (no token; a POST without a body is taken as an empty one):
+  GET    /_sim/health          {"status": "ok"} while serving
+  GET    /_sim/faults          the fault settings
+  POST   /_sim/faults          set some: {"latency_ms": 200, "fail_tasks": 1, ...}
+  DELETE /_sim/faults          clear them all
+  POST   /_sim/tokens/expire   every access token issued so far expires
+  POST   /_sim/clock/advance   {"seconds": N}: move the clock on (tasks, token ages)
+  GET    /_sim/state           the whole state as JSON
+  POST   /_sim/state/save      save the state to the --state file now
 
 On start qel-sim prints "qel-sim listening on <URL>". The default seed accepts
 the refresh token "qel-sim-refresh-token" for the organisation

@@ -194,9 +194,12 @@ bool take_task_failure(Faults& faults, std::string_view taskType) {
 json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
-    rules.push_back(
-        {{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}, {"message", r.message},
-         {"after_effect", r.afterEffect}});
+    rules.push_back({{"method", r.method},
+                     {"path", r.path},
+                     {"status", r.status},
+                     {"count", r.remaining},
+                     {"message", r.message},
+                     {"after_effect", r.afterEffect}});
   json reads = json::array();
   for (const auto& r : faults.sddcReadFaults)
     reads.push_back({{"sddc", r.sddc}, {"state", r.state}, {"record_of", r.recordOf}, {"count", r.remaining}});

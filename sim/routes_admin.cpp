@@ -14,9 +14,11 @@ void get_faults(SimContext& ctx, const httplib::Request&, httplib::Response& res
 }
 
 // Sets the members given; request faults given are added to the present ones.
+// An empty body sets nothing and answers the present faults.
 void post_faults(SimContext& ctx, const httplib::Request& req, httplib::Response& res) {
   auto body = json_body(req);
   if (!body) return reply_error(res, req, 400, body.error());
+  if (body->is_null()) *body = json::object();
   std::lock_guard lock(ctx.mutex);
   if (auto merged = merge_faults(ctx.faults, *body); !merged) return reply_error(res, req, 400, merged.error());
   reply_json(res, 200, faults_to_json(ctx.faults));

@@ -137,6 +137,12 @@ void close_if_body_unread(const httplib::Request& req, httplib::Response& res) {
 void SimServer::install_request_pipeline() {
   httplib::Server& server = *http_;
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // A request with neither Content-Length nor Transfer-Encoding has no
+    // body (HTTP/1.1); cpp-httplib would read one until the client closes
+    // the connection, then answer 400. "curl -X POST" sends such requests.
+    // The request object is the server's own, not const.
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+      const_cast<httplib::Request&>(req).set_header("Content-Length", "0");
     if (!request_text_is_utf8(req)) {
       reply_error(res, req, 400, "The request path or query is not valid UTF-8.");
       return httplib::Server::HandlerResponse::Handled;

@@ -101,10 +101,18 @@ variable "create_sddc" {
   default     = false
 }
 
+# Change it and apply again to add or remove hosts (-var num_host=4, or
+# num_host in terraform.tfvars).
+variable "num_host" {
+  description = "The number of hosts of the SDDC."
+  type        = number
+  default     = 3
+}
+
 resource "qel_sddc" "example" {
   count              = var.create_sddc ? 1 : 0
   sddc_name          = "quickstart"
-  num_host           = 3
+  num_host           = var.num_host
   region             = var.region
   host_instance_type = "I3_METAL"
 

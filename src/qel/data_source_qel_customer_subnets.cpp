@@ -22,9 +22,14 @@ tfplugin::SchemaMap customerSubnetsSchema() {
                      .Required()
                      .Validate(v::StringIsNotEmpty())
                      .Description("The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
-      {"num_hosts", tfplugin::Int().Optional().Description("The number of hosts .")},
-      {"sddc_id", tfplugin::String().Optional().Validate(v::StringIsNotEmpty()).Description("Sddc ID.")},
-      {"sddc_type", tfplugin::String().Optional().Description("Sddc Type.")},
+      {"num_hosts",
+       tfplugin::Int().Optional().Description("Only subnets fit for an SDDC of this many hosts (0 or unset: any).")},
+      {"sddc_id", tfplugin::String()
+                      .Optional()
+                      .Validate(v::StringIsNotEmpty())
+                      .Description("Only subnets fit for linking to this existing SDDC (its id; unset: a new SDDC).")},
+      {"sddc_type",
+       tfplugin::String().Optional().Description("Only subnets fit for an SDDC of this type (unset: any).")},
       {"force_refresh",
        tfplugin::Bool().Optional().Description(
            "When true, forces the mappings for datacenters to be refreshed for the connected account.")},

@@ -12,8 +12,9 @@ tfplugin::Resource dataSourceQelOrg() {
   tfplugin::Resource r;
   r.schema = {
       {"id", tfplugin::String().Computed().Description("Organization identifier.")},
-      {"display_name", tfplugin::String().Computed().Description("The display name of this resource")},
-      {"name", tfplugin::String().Computed().Description("The Name of this resource")},
+      {"display_name", tfplugin::String().Computed().Description("The organisation's display name.")},
+      {"name", tfplugin::String().Computed().Description(
+                   "The organisation's unique name (its short name; display_name is the one people read).")},
   };
   r.read = withConnectorWrapper(dataSourceQelOrgRead);
   return r;

@@ -110,7 +110,8 @@ tfplugin::SchemaMap sddcSchema() {
                                   "Whether creation skips making the VXLAN (default true). Changing it replaces the "
                                   "SDDC.")},
       {"account_link_sddc_config", tfplugin::ListOfBlocks(accountLinkSddcConfigSchema()).Optional().ForceNew()},
-      {"cluster_id", tfplugin::String().Computed().Description("Always empty.")},
+      {"cluster_id",
+       tfplugin::String().Computed().Description("Reserved: never set by this provider (always the empty string).")},
       {"sddc_state", tfplugin::String().Computed().Description(
                          "The service's state of the SDDC (READY, ...); empty when the service reports none.")},
       {"hqz_url", tfplugin::String().Computed().Description("URL of the SDDC's management appliance.")},
@@ -243,7 +244,8 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
   auto step = [&]() -> tfplugin::StepResult {
     auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
     if (!sddc && sddc.error().Text() == kErrNotFound) return tfplugin::RetryDone();
-    if (!sddc) return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(sddc.error()));
+    if (!sddc)
+      return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(sddc.error()));
     const std::string state = sddc->SddcState.value_or("");
     if (state == "DELETED") return tfplugin::RetryDone();
     if (state == "DELETING") {

@@ -22,7 +22,8 @@ tfplugin::Result waitForRunningWork(tfplugin::Context& ctx, tfplugin::ResourceDa
   const std::string id = d.Id();
   auto running = runningSddcWork(wrapper, id);
   if (!running) {
-    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + serviceErrorText(running.error()));
+    return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " +
+                          serviceErrorText(running.error()));
   }
   if (!running->has_value()) return tfplugin::Ok();
   const auto& task = **running;

@@ -22,8 +22,11 @@ def attr(type_, mode, description=None, sensitive=False):
     return {"type": type_, "mode": mode, "description": description, "sensitive": sensitive}
 
 
-def timeouts_block(*operations):
-    return {"nesting": "single", "attributes": {op: attr(S, "optional") for op in operations}, "blocks": {}}
+def timeouts_block(**default_minutes):
+    """A timeouts block whose keys tell their defaults: {"create": 300, ...}."""
+    return {"nesting": "single", "blocks": {}, "attributes": {
+        op: attr(S, "optional", f'How long the {op} may take (default {minutes} minutes), as a duration such as "90m" or "6h".')
+        for op, minutes in default_minutes.items()}}
 
 
 # A resource's id as the host sees it when the provider does not declare it.
@@ -80,7 +83,7 @@ RESOURCES = {
                 },
                 "blocks": {},
             },
-            "timeouts": timeouts_block("create", "update", "delete"),
+            "timeouts": timeouts_block(create=300, update=300, delete=180),
         },
     },
     "qel_site_recovery": {
@@ -97,7 +100,7 @@ RESOURCES = {
             "wabe_node": attr(MAP_S, "computed", DOCUMENTED),
             "jpq_node": attr(MAP_S, "computed", DOCUMENTED),
         },
-        "blocks": {"timeouts": timeouts_block("create", "delete")},
+        "blocks": {"timeouts": timeouts_block(create=30, delete=20)},
     },
     "qel_wabe_node": {
         "attributes": {
@@ -106,7 +109,7 @@ RESOURCES = {
             "wabe_node_extension_key_suffix": attr(S, "required", WABE_SUFFIX_DESCRIPTION),
             "wabe_instance": attr(MAP_S, "computed", DOCUMENTED),
         },
-        "blocks": {"timeouts": timeouts_block("create", "delete")},
+        "blocks": {"timeouts": timeouts_block(create=30, delete=20)},
     },
     "qel_public_ip": {
         "attributes": {
@@ -124,8 +127,8 @@ DATA_SOURCES = {
     "qel_org": {
         "attributes": {
             "id": attr(S, "computed", "Organization identifier."),
-            "display_name": attr(S, "computed", "The display name of this resource"),
-            "name": attr(S, "computed", "The Name of this resource"),
+            "display_name": attr(S, "computed", DOCUMENTED),
+            "name": attr(S, "computed", DOCUMENTED),
         },
         "blocks": {},
     },
@@ -144,9 +147,9 @@ DATA_SOURCES = {
             **IMPLICIT_ID,
             "connected_account_id": attr(S, "optional", "The linked connected account identifier."),
             "region": attr(S, "required", "The QEL region of the cloud resources to work in. (e.g. US_WEST_2)"),
-            "num_hosts": attr(N, "optional", "The number of hosts ."),
-            "sddc_id": attr(S, "optional", "Sddc ID."),
-            "sddc_type": attr(S, "optional", "Sddc Type."),
+            "num_hosts": attr(N, "optional", DOCUMENTED),
+            "sddc_id": attr(S, "optional", DOCUMENTED),
+            "sddc_type": attr(S, "optional", DOCUMENTED),
             "force_refresh": attr(
                 B, "optional",
                 "When true, forces the mappings for datacenters to be refreshed for the connected account."),

@@ -89,9 +89,10 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason) {
       {{"--port"}, "--port wants a value"},
       {{"--port", "70000"}, "--port wants a number from 0 to 65535, not \"70000\""},
       {{"--port", "8o"}, "--port wants a number from 0 to 65535, not \"8o\""},
-      {{"--task-seconds", "-1"}, "--task-seconds wants a number"},
+      // Bounds as a person writes them, also those of decimal flags.
+      {{"--task-seconds", "-1"}, "--task-seconds wants a number from 0 to 86400, not \"-1\""},
       {{"--latency-ms", "3600001"}, "--latency-ms wants a number from 0 to 3600000"},
-      {{"--token-ttl-seconds", "1e300"}, "--token-ttl-seconds wants a number from 0"},
+      {{"--token-ttl-seconds", "1e300"}, "--token-ttl-seconds wants a number from 0 to 1000000000, not \"1e300\""},
       {{"--fail-requests", "/x"}, "bad request fault \"/x\""},
       {{"--state="}, "--state wants a value"},
       {{"--tls=yes"}, "--tls takes no value"},
@@ -111,6 +112,10 @@ TEST(CommandLine, HelpNamesEveryFlag) {
         "--print-default-seed", "--refresh-token", "--org-id", "--task-seconds", "--latency-ms", "--token-ttl-seconds",
         "--token-max-calls", "--fail-tasks", "--fail-task-type", "--fail-requests", "--help"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
+  for (const char* endpoint :
+       {"GET    /_sim/health", "GET    /_sim/faults", "POST   /_sim/faults", "DELETE /_sim/faults",
+        "POST   /_sim/tokens/expire", "POST   /_sim/clock/advance", "GET    /_sim/state", "POST   /_sim/state/save"})
+    EXPECT_NE(help.find(endpoint), std::string::npos) << endpoint;
 }
 
 // The qel-sim binary run as a child process, its output in files.

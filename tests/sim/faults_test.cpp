@@ -1,5 +1,10 @@
 // Fault injection: one of each kind, by flag settings and through the admin
 // endpoint, plus the parsing of request-fault specs.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "sim_fixture.hpp"
@@ -192,6 +197,67 @@ TEST(RequestFaultSpec, PathPatterns) {
       {"/a/*/c", "/a/b/d", false}, {"*", "/anything", true}, {"/a*b*c", "/aXbYbc", true}, {"/a*b*c", "/aXbYbd", false},
   };
   for (const auto& c : cases) EXPECT_EQ(path_matches(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
+}
+
+// A POST as "curl -X POST" sends it: no body and no Content-Length, on a
+// connection that stays open. The status line and the body of the answer;
+// no answer within two seconds gives status 0.
+std::pair<int, std::string> bodiless_post(int port, const std::string& path, const std::string& extraHeaders = "") {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
+    if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+      char buf[4096];
+      // The answer carries its Content-Length; read until its body is in.
+      for (ssize_t got; (got = recv(fd, buf, sizeof buf, 0)) > 0;) {
+        answer.append(buf, static_cast<size_t>(got));
+        const size_t head = answer.find("\r\n\r\n");
+        const size_t lengthAt = answer.find("Content-Length: ");
+        if (head != std::string::npos && lengthAt != std::string::npos &&
+            answer.size() >= head + 4 + std::stoul(answer.substr(lengthAt + 16)))
+          break;
+      }
+    }
+  }
+  close(fd);
+  if (!answer.starts_with("HTTP/1.1 ")) return {0, answer};
+  const size_t head = answer.find("\r\n\r\n");
+  return {std::stoi(answer.substr(9, 3)), head == std::string::npos ? "" : answer.substr(head + 4)};
+}
+
+TEST_F(FaultInjection, AdminPostsWithoutABodyAreServedAtOnce) {
+  TempDir dir;
+  start(options([&](ServerOptions& o) { o.stateFile = dir.path("state.json"); }));
+  ASSERT_EQ(get(org_path()).status, 200);
+  struct Case {
+    std::string path;
+    int status;
+    std::string bodyPart;
+  };
+  const Case cases[] = {
+      {"/_sim/tokens/expire", 200, "\"expired\":true"},
+      {"/_sim/state/save", 200, "\"saved\""},
+      {"/_sim/faults", 200, "\"latency_ms\":0"},
+      // A field it needs is missing: the answer says which.
+      {"/_sim/clock/advance", 400, "The body must be {\\\"seconds\\\": N}"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string headers : {"", "Content-Length: 0\r\n"}) {
+      const auto started = std::chrono::steady_clock::now();
+      const auto [status, body] = bodiless_post(server_->port(), c.path, headers);
+      EXPECT_EQ(status, c.status) << c.path << " [" << headers << "] " << body;
+      EXPECT_NE(body.find(c.bodyPart), std::string::npos) << c.path << ": " << body;
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.path;
+    }
+  }
+  EXPECT_EQ(get(org_path()).status, 401) << "the bodiless expire took effect";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "runtime/l10n/message_factory.hpp"
 
-#include <date/tz.h>
-
 #include <fstream>
 
 #include "runtime/l10n/catalog_text_reader.hpp"
@@ -24,7 +22,7 @@ MessageFactory::MessageFactory(std::optional<std::string> dateTimeFormat, std::o
       dateTimeFormat_(std::move(dateTimeFormat)),
       precision_(precision),
       defaultFormatter_(
-          MessageFormatter::New(std::nullopt, std::nullopt, nullptr, catalog_, dateTimeFormat_, precision_)) {}
+          MessageFormatter::New(std::nullopt, std::nullopt, std::nullopt, catalog_, dateTimeFormat_, precision_)) {}
 
 std::expected<void, PlainError> MessageFactory::AddBundle(std::string_view languageTag, std::istream& text) {
   auto tag = ParseLogged(languageTag);
@@ -80,14 +78,14 @@ std::expected<MessageFormatter, PlainError> MessageFactory::GetFormatterForLocal
   std::optional<LanguageTag> format;
   if (formatLocale) format = BestLanguageMatch(languages, *formatLocale).value_or(English());
 
-  const date::time_zone* zone = nullptr;
+  std::optional<TimeZone> zone;
   if (timeZone && !timeZone->empty() && *timeZone != "UTC") {
-    try {
-      zone = date::locate_zone(*timeZone);
-    } catch (const std::exception& e) {
+    auto loaded = TimeZone::Load(*timeZone);
+    if (!loaded) {
       log::RuntimeLogger().Errorf("Error loading time zone from %s", *timeZone);
-      return std::unexpected(PlainError(std::string("unknown time zone ") + *timeZone + ": " + e.what()));
+      return std::unexpected(PlainError(std::string("unknown time zone ") + *timeZone + ": " + loaded.error()));
     }
+    zone = std::move(*loaded);
   }
   return MessageFormatter::New(accept, format, zone, catalog_, dateTimeFormat_, precision_);
 }

@@ -1,10 +1,10 @@
 #include "runtime/l10n/message_formatter.hpp"
 
 #include <date/date.h>
-#include <date/tz.h>
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "runtime/l10n/date_time_formats.hpp"
 #include "runtime/log/logger.hpp"
@@ -12,14 +12,14 @@
 namespace plix::l10n {
 
 MessageFormatter MessageFormatter::New(const std::optional<LanguageTag>& acceptLocale,
-                                       const std::optional<LanguageTag>& formatLocale, const date::time_zone* timezone,
+                                       const std::optional<LanguageTag>& formatLocale, std::optional<TimeZone> timezone,
                                        std::shared_ptr<const MessageCatalog> catalog,
                                        const std::optional<std::string>& dateTimeFormat, std::optional<int> precision) {
   LanguageTag accept = English();
   if (acceptLocale && catalog && catalog->HasLanguage(*acceptLocale)) accept = *acceptLocale;
   MessageFormatter formatter(accept, formatLocale.value_or(accept));
   formatter.catalog_ = std::move(catalog);
-  formatter.timezone_ = timezone;
+  formatter.timezone_ = std::move(timezone);
   formatter.floatPrecision_ = precision.value_or(2);
   formatter.dateTimeFormat_ = dateTimeFormat.value_or(std::string(kDefaultDateTimeFormat));
   log::RuntimeLogger().Infof("Message formatter created for %v, %v, %v, %v, %v", formatter.acceptLocale_.String(),
@@ -28,9 +28,7 @@ MessageFormatter MessageFormatter::New(const std::optional<LanguageTag>& acceptL
   return formatter;
 }
 
-std::string MessageFormatter::TimeZoneName() const {
-  return timezone_ ? std::string(timezone_->name()) : std::string("UTC");
-}
+std::string MessageFormatter::TimeZoneName() const { return timezone_ ? timezone_->Name() : std::string("UTC"); }
 
 std::string MessageFormatter::LookupText(std::string_view key) const {
   if (catalog_) {
@@ -81,7 +79,11 @@ std::string MessageFormatter::FormatDateTime(DateTime value, std::optional<std::
   const std::string fmt(*layout);
   const auto seconds = date::floor<std::chrono::seconds>(value);
   if (!timezone_) return date::format(fmt, seconds);  // a sys_time prints its zone as UTC
-  return date::format(fmt, date::zoned_time<std::chrono::seconds>(timezone_, seconds));
+  const ZoneOffset zone = timezone_->At(seconds);
+  const date::local_seconds local{seconds.time_since_epoch() + zone.offset};
+  std::ostringstream out;
+  date::to_stream(out, fmt.c_str(), local, &zone.abbreviation, &zone.offset);
+  return out.str();
 }
 
 std::string MessageFormatter::FormatInterfaceParam(const InterfaceParam& value) const {

@@ -15,11 +15,8 @@
 #include "runtime/l10n/error.hpp"
 #include "runtime/l10n/language_tag.hpp"
 #include "runtime/l10n/message_catalog.hpp"
+#include "runtime/l10n/time_zone.hpp"
 #include "runtime/log/print_args.hpp"
-
-namespace date {
-class time_zone;
-}
 
 namespace plix::l10n {
 
@@ -33,9 +30,9 @@ class MessageFormatter {
  public:
   // Absent settings default to: accept locale English (also when the
   // catalogue lacks the requested one), format locale = accept locale, time
-  // zone UTC (a null zone), precision 2, format "SHORT_DATE_TIME".
+  // zone UTC (no zone), precision 2, format "SHORT_DATE_TIME".
   static MessageFormatter New(const std::optional<LanguageTag>& acceptLocale,
-                              const std::optional<LanguageTag>& formatLocale, const date::time_zone* timezone,
+                              const std::optional<LanguageTag>& formatLocale, std::optional<TimeZone> timezone,
                               std::shared_ptr<const MessageCatalog> catalog,
                               const std::optional<std::string>& dateTimeFormat, std::optional<int> precision);
 
@@ -71,7 +68,7 @@ class MessageFormatter {
   LanguageTag acceptLocale_;
   LanguageTag formatLocale_;
   std::shared_ptr<const MessageCatalog> catalog_;  // the message printer's catalogue
-  const date::time_zone* timezone_ = nullptr;      // null: UTC
+  std::optional<TimeZone> timezone_;               // none: UTC
   int floatPrecision_ = 2;
   std::string dateTimeFormat_;
 };

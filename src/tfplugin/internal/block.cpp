@@ -55,13 +55,34 @@ ValidateFunc DurationValidator() {
   };
 }
 
+// "How long the create may take (default 300 minutes), ...": the default
+// is what a user most needs to know of a timeout, and the host shows no
+// other place for it.
+std::string TimeoutDescription(TimeoutKind kind, std::chrono::milliseconds declared) {
+  using namespace std::chrono;
+  std::string amount;
+  if (declared % minutes(1) == milliseconds(0)) {
+    const auto n = duration_cast<minutes>(declared).count();
+    amount = std::to_string(n) + (n == 1 ? " minute" : " minutes");
+  } else {
+    const auto n = duration_cast<seconds>(declared).count();
+    amount = std::to_string(n) + (n == 1 ? " second" : " seconds");
+  }
+  const std::string operation =
+      kind == TimeoutKind::Default ? "any operation" : std::string("the ") + TimeoutName(kind);
+  return "How long " + operation + " may take (default " + amount + "), as a duration such as \"90m\" or \"6h\".";
+}
+
 Attribute TimeoutsBlock(const ResourceTimeouts& t) {
   auto block = std::make_shared<Block>();
   auto add = [&](const std::optional<std::chrono::milliseconds>& declared, TimeoutKind kind) {
     if (!declared) return;
     block->attributes.push_back(Attribute{
         .name = TimeoutName(kind),
-        .decl = tfplugin::String().Optional().Validate(DurationValidator()),
+        .decl = tfplugin::String()
+                    .Optional()
+                    .Validate(DurationValidator())
+                    .Description(TimeoutDescription(kind, *declared)),
         .optional = true,
     });
   };

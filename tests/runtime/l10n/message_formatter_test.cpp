@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <date/date.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "runtime/l10n/message_factory.hpp"
+#include "runtime/l10n/time_zone.hpp"
 #include "runtime/support/log_capture.hpp"
 
 namespace plix::l10n {
@@ -156,6 +162,130 @@ TEST(FormatInterfaceParamTest, FloatsAndDateTimesUseTheFormatterSettings) {
       {std::string("s"), "s"}, {true, "true"}, {std::uint64_t{7}, "7"},  {std::monostate{}, "<nil>"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(formatter.FormatInterfaceParam(value), text);
+}
+
+// An instant given as UTC fields.
+std::chrono::sys_seconds Utc(int y, unsigned m, unsigned d, int hh, int mm = 0, int ss = 0) {
+  return std::chrono::sys_days{std::chrono::year{y} / m / d} + std::chrono::hours(hh) + std::chrono::minutes(mm) +
+         std::chrono::seconds(ss);
+}
+
+TEST(PosixZoneRuleTest, OffsetAndAbbreviationAtInstants) {
+  struct Case {
+    std::string rule;
+    std::chrono::sys_seconds instant;
+    int offsetSeconds;
+    std::string abbreviation;
+  };
+  const std::string newYork = "EST5EDT,M3.2.0,M11.1.0";
+  const std::string sydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+  const Case cases[] = {
+      {newYork, Utc(2019, 7, 4, 14), -4 * 3600, "EDT"},
+      {newYork, Utc(2019, 1, 15, 12), -5 * 3600, "EST"},
+      // 2024-03-10 02:00 EST is 07:00 UTC: the second before and the second of the change.
+      {newYork, Utc(2024, 3, 10, 6, 59, 59), -5 * 3600, "EST"},
+      {newYork, Utc(2024, 3, 10, 7), -4 * 3600, "EDT"},
+      // 2024-11-03 02:00 EDT is 06:00 UTC.
+      {newYork, Utc(2024, 11, 3, 5, 59, 59), -4 * 3600, "EDT"},
+      {newYork, Utc(2024, 11, 3, 6), -5 * 3600, "EST"},
+      // Southern hemisphere: summer time spans the new year.
+      {sydney, Utc(2024, 1, 1, 0), 11 * 3600, "AEDT"},
+      {sydney, Utc(2024, 7, 1, 0), 10 * 3600, "AEST"},
+      {sydney, Utc(2024, 12, 31, 20), 11 * 3600, "AEDT"},
+      // Last Sunday of March and October, at 01:00 UTC both times.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", Utc(2024, 3, 31, 0, 59, 59), 3600, "CET"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", Utc(2024, 3, 31, 1), 7200, "CEST"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", Utc(2024, 10, 27, 1), 3600, "CET"},
+      {"JST-9", Utc(2019, 7, 4, 14), 9 * 3600, "JST"},
+      {"<+0330>-3:30", Utc(2024, 5, 1, 0), 3 * 3600 + 1800, "+0330"},
+      {"<-03>3", Utc(2024, 5, 1, 0), -3 * 3600, "-03"},
+      // Julian day 60 is 1 March also in a leap year; day 59 (zero-based) is 29 February.
+      {"XST0XDT,J60,J300", Utc(2024, 2, 29, 12), 0, "XST"},
+      {"XST0XDT,J60,J300", Utc(2024, 3, 1, 3), 3600, "XDT"},
+      {"XST0XDT,59,300", Utc(2024, 2, 29, 3), 3600, "XDT"},
+      // A daylight offset of its own rather than one hour more.
+      {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", Utc(2024, 1, 1, 0), 11 * 3600, "LHDT"},
+      // Daylight time all year (the TZif extension: hours past 24).
+      {"EST5EDT,0/0,J365/25", Utc(2024, 8, 1, 0), -4 * 3600, "EDT"},
+  };
+  for (const auto& c : cases) {
+    const auto rule = PosixZoneRule::Parse(c.rule);
+    ASSERT_TRUE(rule.has_value()) << c.rule << ": " << rule.error();
+    const auto at = rule->At(c.instant);
+    EXPECT_EQ(at.offset.count(), c.offsetSeconds) << c.rule << " at " << date::format("%F %T", c.instant);
+    EXPECT_EQ(at.abbreviation, c.abbreviation) << c.rule << " at " << date::format("%F %T", c.instant);
+  }
+}
+
+TEST(PosixZoneRuleTest, MalformedRulesAreRefused) {
+  for (const std::string rule :
+       {"", "E5", "EST", "EST5EDT,M3.2.0", "EST5EDT,M13.2.0,M11.1.0", "EST5EDT,M3.6.0,M11.1.0",
+        "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,J0,J100", "EST5EDT,M3.2.0,M11.1.0x", "<+03-3", "EST5:60", "EST200"}) {
+    const auto parsed = PosixZoneRule::Parse(rule);
+    EXPECT_FALSE(parsed.has_value()) << rule;
+  }
+}
+
+// A zoneinfo directory of its own, named by TZDIR for the test's duration.
+class ZoneDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qel-zoneinfo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "Test");
+    const char* old = std::getenv("TZDIR");
+    if (old) oldTzdir_ = old;
+    ::setenv("TZDIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldTzdir_) {
+      ::setenv("TZDIR", oldTzdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TZDIR");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  // A TZif file of the given version whose data is padding and whose last
+  // line is the footer.
+  void Write(const std::string& name, char version, const std::string& footer) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << "TZif" << version << std::string(50, '\0') << footer;
+  }
+
+  std::filesystem::path dir_;
+  std::optional<std::string> oldTzdir_;
+};
+
+TEST_F(ZoneDirectoryTest, ZoneRuleIsTheLastLineOfItsFile) {
+  Write("Test/Eastern", '2', "\nEST5EDT,M3.2.0,M11.1.0\n");
+  const auto zone = TimeZone::Load("Test/Eastern");
+  ASSERT_TRUE(zone.has_value()) << zone.error();
+  EXPECT_EQ(zone->Name(), "Test/Eastern");
+  EXPECT_EQ(zone->At(Utc(2019, 7, 4, 14)).abbreviation, "EDT");
+}
+
+TEST_F(ZoneDirectoryTest, NamesAndFilesWithoutARuleAreRefused) {
+  Write("Test/Old", '\0', "\nEST5\n");
+  Write("Test/NoFooter", '2', "\n\n");
+  Write("Test/Bad", '3', "\nnot a rule\n");
+  std::ofstream(dir_ / "Test" / "Text") << "hello\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Test/Old", "version 1"},
+      {"Test/NoFooter", "empty rule"},
+      {"Test/Bad", "is not a POSIX TZ rule"},
+      {"Test/Text", "not a zoneinfo file"},
+      {"Test/Missing", "no zoneinfo file"},
+      // Names that would lead out of the directory are not looked up at all.
+      {"../etc/passwd", "is not a time zone name"},
+      {"Test/../../x", "is not a time zone name"},
+      {"/etc/passwd", "is not a time zone name"},
+      {"Test/", "is not a time zone name"},
+      {"Test/a b", "is not a time zone name"},
+  };
+  for (const auto& [name, text] : cases) {
+    const auto zone = TimeZone::Load(name);
+    ASSERT_FALSE(zone.has_value()) << name;
+    EXPECT_NE(zone.error().find(text), std::string::npos) << name << ": " << zone.error();
+  }
 }
 
 }  // namespace
