@@ -140,6 +140,18 @@ core::MethodResult RestConnector::Invoke(const std::string&, const std::string&,
   request.headers = RequestHeaders(*serialized, EnableDefaultContentType(), *context);
 
   auto response = HttpClient().Do(request);
+  if (response && response->status == 401 && renewal_) {
+    // Refused credentials: the service has not acted, so the call goes once
+    // more with renewed ones, which this connector keeps for its next calls.
+    if (auto renewed = renewal_->Renew(context->SecurityContext()); renewed && renewed != context->SecurityContext()) {
+      context->SetSecurityContext(renewed);
+      securityContext_ = std::move(renewed);
+      if (auto again = rest::SerializeRequests(*structure, context.get(), metadata)) {
+        request.headers = RequestHeaders(*again, EnableDefaultContentType(), *context);
+        response = HttpClient().Do(request);
+      }
+    }
+  }
   if (!response) return TransportFailed(response.error());
 
   auto decoded = rest::DeserializeResponse(response->status, response->body);
