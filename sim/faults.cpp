@@ -39,6 +39,28 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
   return f;
 }
 
+std::expected<ReplyDelay, std::string> reply_delay_from_json(const json& j) {
+  if (!j.is_object()) return std::unexpected(std::string("a reply delay must be an object"));
+  ReplyDelay d;
+  if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
+    return std::unexpected(std::string("a reply delay needs a \"path\""));
+  d.path = j["path"].get<std::string>();
+  if (j.contains("method")) {
+    if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
+    d.method = j["method"].get<std::string>();
+  }
+  if (!j.contains("ms") || !j["ms"].is_number_integer() || j["ms"].get<int64_t>() < 0 ||
+      j["ms"].get<int64_t>() > kMaxLatencyMs)
+    return std::unexpected("a reply delay needs \"ms\" from 0 to " + std::to_string(kMaxLatencyMs));
+  d.delayMs = j["ms"].get<int64_t>();
+  if (j.contains("count")) {
+    if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
+      return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
+    d.remaining = j["count"].get<int64_t>();
+  }
+  return d;
+}
+
 // A number from 0 to `max` (a whole one), read as T.
 template <class T>
 std::expected<T, std::string> number_in_range(const json& j, const char* key, T max) {
@@ -125,6 +147,21 @@ std::optional<int> take_request_fault(Faults& faults, std::string_view method, s
   return std::nullopt;
 }
 
+int64_t take_reply_delay(Faults& faults, std::string_view method, std::string_view path) {
+  auto& delays = faults.replyDelays;
+  for (auto it = delays.begin(); it != delays.end(); ++it) {
+    if (!it->method.empty() && it->method != method) continue;
+    if (!path_matches(it->path, path)) continue;
+    const int64_t ms = it->delayMs;
+    if (it->remaining == 1)
+      delays.erase(it);
+    else if (it->remaining > 1)
+      --it->remaining;
+    return ms;
+  }
+  return 0;
+}
+
 bool take_task_failure(Faults& faults, std::string_view taskType) {
   if (faults.failTasks <= 0) return false;
   const auto& types = faults.failTaskTypes;
@@ -137,9 +174,13 @@ json faults_to_json(const Faults& faults) {
   json rules = json::array();
   for (const auto& r : faults.requestFaults)
     rules.push_back({{"method", r.method}, {"path", r.path}, {"status", r.status}, {"count", r.remaining}});
+  json delays = json::array();
+  for (const auto& d : faults.replyDelays)
+    delays.push_back({{"method", d.method}, {"path", d.path}, {"ms", d.delayMs}, {"count", d.remaining}});
   return {{"latency_ms", faults.latencyMs},          {"token_ttl_seconds", faults.tokenTtlSeconds},
           {"token_max_calls", faults.tokenMaxCalls}, {"fail_tasks", faults.failTasks},
-          {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules}};
+          {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules},
+          {"reply_delays", delays}};
 }
 
 std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
@@ -174,6 +215,13 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
         auto rule = fault_from_json(r);
         if (!rule) return std::unexpected(rule.error());
         next.requestFaults.push_back(*rule);
+      }
+    } else if (key == "reply_delays") {
+      if (!value.is_array()) return std::unexpected(std::string("\"reply_delays\" must be a list"));
+      for (const auto& r : value) {
+        auto delay = reply_delay_from_json(r);
+        if (!delay) return std::unexpected(delay.error());
+        next.replyDelays.push_back(*delay);
       }
     } else {
       return std::unexpected("\"" + key + "\" is not a fault setting");
