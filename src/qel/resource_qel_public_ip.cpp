@@ -1,3 +1,4 @@
+#include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_public_ip.hpp"
 
 #include <expected>
@@ -92,7 +93,11 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
   model::PublicIp request;
   request.DisplayName = d.GetString(kDisplayNameKey);  // present, also when empty
   request.Id = id;
+  const UnansweredCallWatch watch;
   auto created = client->CreatePublicIp(id, request);
+  if (!created && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error creating public IP : " + mayHaveCreated("public IP " + id));
+  }
   if (!created) return tfplugin::Fail("Error creating public IP : " + created.error().Text());
 
   // A reply without an id still answers for the address at the id this
@@ -122,7 +127,12 @@ tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceDa
   auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
   if (!client) return std::move(client.error());
   const std::string id = d.Id();
+  const UnansweredCallWatch watch;
   if (auto released = client->DeletePublicIp(id, true); !released) {
+    if (watch.SentWithoutReply()) {
+      return tfplugin::Fail("Error deleting public IP with ID " + id + " : " +
+                            mayHaveCarriedOut("the release", "refresh to see whether the address is gone"));
+    }
     return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + released.error().Text());
   }
   d.SetId("");
