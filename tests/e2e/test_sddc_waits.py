@@ -124,6 +124,7 @@ def fail_the_read_after_the_task(sim):
 ], ids=["service restart", "503 on task polls", "500 on the read after the task"])
 def test_the_create_wait_rides_out_an_outage(workspace, sim, outage, met):
     name = "e2e-outage-" + outage.__name__.replace("_", "-")
+    sim.admin("DELETE", "/faults")  # nothing left over from another case
     write(workspace, sim, name)
     with apply_waiting_on_its_task(workspace, sim, env=NO_CLIENT_RETRIES) as (proc, since):
         outage(sim)
@@ -147,6 +148,7 @@ def test_a_creation_whose_reply_is_late_is_not_lost(workspace, sim, cut_off):
     """The service creates the SDDC and its reply comes late: past the
     request's own time limit, or after the user's Ctrl-C."""
     name = "e2e-late-reply-" + cut_off.replace(" ", "-")
+    sim.admin("DELETE", "/faults")
     write(workspace, sim, name)
     sim.admin("POST", "/faults", {"reply_delays": [
         {"method": "POST", "path": "/qel/api/orgs/*/sddcs", "ms": 3000, "count": 1}]})

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "runtime/data/serializers/cleanjson/json_to_data_value_decoder.hpp"
 #include "runtime/core/application_context.hpp"
 #include "runtime/data/data_values.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
@@ -276,6 +277,12 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
   });
   rest::HttpClientSettings smallReplies;
   smallReplies.maxReplyBytes = 1024;
+  // Small in bytes, past the value limit of a decoded reply.
+  LocalServer manyValuesServer([](const httplib::Request&, httplib::Response& res) {
+    std::string list = "[0";
+    for (std::size_t i = 0; i < cleanjson::kMaxJsonValues; ++i) list += ",0";
+    res.set_content(list + "]", "application/json");
+  });
 
   struct Case {
     const char* name;
@@ -315,6 +322,10 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
        "plix.protocol.client.request.error",
        "Error completing client request 'GET \"" + bigServer.BaseUrl() +
            "/items\": the reply is larger than 1024 bytes (the reply size limit)'"},
+      {"reply beyond the value limit", manyValuesServer.BaseUrl(), {}, "com.zandor.plix.std.errors.invalid_request",
+       "plix.protocol.client.request.error",
+       "Error completing client request 'GET \"" + manyValuesServer.BaseUrl() + "/items\": The JSON text holds more than " +
+           std::to_string(cleanjson::kMaxJsonValues) + " values, the limit of one reply'"},
       {"trusted certificate", tlsServer.BaseUrl(), trusting, "", ""},
   };
   for (const auto& c : cases) {
