@@ -177,9 +177,12 @@ json faults_to_json(const Faults& faults) {
   json delays = json::array();
   for (const auto& d : faults.replyDelays)
     delays.push_back({{"method", d.method}, {"path", d.path}, {"ms", d.delayMs}, {"count", d.remaining}});
-  return {{"latency_ms", faults.latencyMs},          {"token_ttl_seconds", faults.tokenTtlSeconds},
-          {"token_max_calls", faults.tokenMaxCalls}, {"fail_tasks", faults.failTasks},
-          {"fail_task_types", faults.failTaskTypes}, {"request_faults", rules},
+  return {{"latency_ms", faults.latencyMs},
+          {"token_ttl_seconds", faults.tokenTtlSeconds},
+          {"token_max_calls", faults.tokenMaxCalls},
+          {"fail_tasks", faults.failTasks},
+          {"fail_task_types", faults.failTaskTypes},
+          {"request_faults", rules},
           {"reply_delays", delays}};
 }
 

@@ -218,8 +218,9 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
                     .Create(org, id, hosts, std::string(remove ? "remove" : "add"));
     if (!task && watch.SentWithoutReply()) {
-      return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " +
-                            mayHaveCarriedOut("the host change", "refresh to see the SDDC's hosts before applying again"));
+      return tfplugin::Fail(
+          "Error while updating number of host for SDDC " + id + ": " +
+          mayHaveCarriedOut("the host change", "refresh to see the SDDC's hosts before applying again"));
     }
     if (!task) {
       return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + task.error().Text());

@@ -118,7 +118,8 @@ CallFailureKind callFailureKind(const std::optional<plix::rest::ExchangeOutcome>
     case TransportFailure::kTimeLimitExceeded:
     case TransportFailure::kStalled:
     case TransportFailure::kResponseBody: return CallFailureKind::kPassing;
-    case TransportFailure::kOther: return exchange.connectionBroke ? CallFailureKind::kPassing : CallFailureKind::kFinal;
+    case TransportFailure::kOther:
+      return exchange.connectionBroke ? CallFailureKind::kPassing : CallFailureKind::kFinal;
     case TransportFailure::kCertificateInvalid:
     case TransportFailure::kCancelled:
     case TransportFailure::kReplyTooLarge:

@@ -358,7 +358,11 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
   }
 
   HttpHeaders headers = request.headers;
-  Hop hop{request.method, url, &headers, &request.body, !request.body.empty() || !SendsNoBodyWhenEmpty(request.method),
+  Hop hop{request.method,
+          url,
+          &headers,
+          &request.body,
+          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method),
           request.changesNothing};
   const std::string emptyBody;
   for (int redirects = 0;; ++redirects) {
@@ -476,7 +480,8 @@ std::expected<HttpResponse, TransportError> HttpClient::Exchange(const HttpReque
     }
     // A request that changes something runs to its reply or the client's
     // own limit once sent; the caller's deadline only keeps it from starting.
-    if (callerDeadline && !ChangesServerState(request.method, request.changesNothing) && (!deadline || *callerDeadline < *deadline)) {
+    if (callerDeadline && !ChangesServerState(request.method, request.changesNothing) &&
+        (!deadline || *callerDeadline < *deadline)) {
       deadline = callerDeadline;
     }
   }

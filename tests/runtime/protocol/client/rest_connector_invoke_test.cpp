@@ -322,10 +322,14 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
        "plix.protocol.client.request.error",
        "Error completing client request 'GET \"" + bigServer.BaseUrl() +
            "/items\": the reply is larger than 1024 bytes (the reply size limit)'"},
-      {"reply beyond the value limit", manyValuesServer.BaseUrl(), {}, "com.zandor.plix.std.errors.invalid_request",
+      {"reply beyond the value limit",
+       manyValuesServer.BaseUrl(),
+       {},
+       "com.zandor.plix.std.errors.invalid_request",
        "plix.protocol.client.request.error",
-       "Error completing client request 'GET \"" + manyValuesServer.BaseUrl() + "/items\": The JSON text holds more than " +
-           std::to_string(cleanjson::kMaxJsonValues) + " values, the limit of one reply'"},
+       "Error completing client request 'GET \"" + manyValuesServer.BaseUrl() +
+           "/items\": The JSON text holds more than " + std::to_string(cleanjson::kMaxJsonValues) +
+           " values, the limit of one reply'"},
       {"trusted certificate", tlsServer.BaseUrl(), trusting, "", ""},
   };
   for (const auto& c : cases) {
