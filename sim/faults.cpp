@@ -18,47 +18,57 @@ std::optional<int64_t> parse_int(std::string_view text) {
 
 bool valid_status(int64_t status) { return status >= 100 && status <= 599; }
 
-std::expected<RequestFault, std::string> fault_from_json(const json& j) {
-  if (!j.is_object()) return std::unexpected(std::string("a request fault must be an object"));
-  RequestFault f;
+// What a request fault and a reply delay share: which requests they match
+// ("method", "path") and how many ("count"); `what` names the rule.
+template <class Rule>
+std::expected<Rule, std::string> matching_rule_from_json(const json& j, const char* what) {
+  if (!j.is_object()) return std::unexpected(std::string(what).append(" must be an object"));
+  Rule rule;
   if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
-    return std::unexpected(std::string("a request fault needs a \"path\""));
-  f.path = j["path"].get<std::string>();
+    return std::unexpected(std::string(what).append(" needs a \"path\""));
+  rule.path = j["path"].get<std::string>();
   if (j.contains("method")) {
     if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
-    f.method = j["method"].get<std::string>();
+    rule.method = j["method"].get<std::string>();
   }
-  if (!j.contains("status") || !j["status"].is_number_integer() || !valid_status(j["status"].get<int64_t>()))
-    return std::unexpected(std::string("a request fault needs a \"status\" from 100 to 599"));
-  f.status = j["status"].get<int>();
   if (j.contains("count")) {
     if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
       return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
-    f.remaining = j["count"].get<int64_t>();
+    rule.remaining = j["count"].get<int64_t>();
   }
+  return rule;
+}
+
+std::expected<RequestFault, std::string> fault_from_json(const json& j) {
+  auto f = matching_rule_from_json<RequestFault>(j, "a request fault");
+  if (!f) return f;
+  if (!j.contains("status") || !j["status"].is_number_integer() || !valid_status(j["status"].get<int64_t>()))
+    return std::unexpected(std::string("a request fault needs a \"status\" from 100 to 599"));
+  f->status = j["status"].get<int>();
   return f;
 }
 
 std::expected<ReplyDelay, std::string> reply_delay_from_json(const json& j) {
-  if (!j.is_object()) return std::unexpected(std::string("a reply delay must be an object"));
-  ReplyDelay d;
-  if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
-    return std::unexpected(std::string("a reply delay needs a \"path\""));
-  d.path = j["path"].get<std::string>();
-  if (j.contains("method")) {
-    if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
-    d.method = j["method"].get<std::string>();
-  }
+  auto d = matching_rule_from_json<ReplyDelay>(j, "a reply delay");
+  if (!d) return d;
   if (!j.contains("ms") || !j["ms"].is_number_integer() || j["ms"].get<int64_t>() < 0 ||
       j["ms"].get<int64_t>() > kMaxLatencyMs)
     return std::unexpected("a reply delay needs \"ms\" from 0 to " + std::to_string(kMaxLatencyMs));
-  d.delayMs = j["ms"].get<int64_t>();
-  if (j.contains("count")) {
-    if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
-      return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
-    d.remaining = j["count"].get<int64_t>();
-  }
+  d->delayMs = j["ms"].get<int64_t>();
   return d;
+}
+
+// The rules of the list `value` added to `rules`, each read by `read`.
+template <class Rule, class Read>
+std::expected<void, std::string> add_rules(std::vector<Rule>& rules, const std::string& key, const json& value,
+                                           Read read) {
+  if (!value.is_array()) return std::unexpected("\"" + key + "\" must be a list");
+  for (const auto& r : value) {
+    auto rule = read(r);
+    if (!rule) return std::unexpected(rule.error());
+    rules.push_back(*rule);
+  }
+  return {};
 }
 
 // A number from 0 to `max` (a whole one), read as T.
@@ -132,33 +142,34 @@ bool path_matches(std::string_view pattern, std::string_view path) {
   return p == pattern.size();
 }
 
-std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
-  auto& rules = faults.requestFaults;
+namespace {
+
+// A copy of the first rule matching the request, one use of it consumed (a
+// rule used up is removed); none when no rule matches.
+template <class Rule>
+std::optional<Rule> take_matching(std::vector<Rule>& rules, std::string_view method, std::string_view path) {
   for (auto it = rules.begin(); it != rules.end(); ++it) {
     if (!it->method.empty() && it->method != method) continue;
     if (!path_matches(it->path, path)) continue;
-    int status = it->status;
+    Rule taken = *it;
     if (it->remaining == 1)
       rules.erase(it);
     else if (it->remaining > 1)
       --it->remaining;
-    return status;
+    return taken;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<int> take_request_fault(Faults& faults, std::string_view method, std::string_view path) {
+  if (auto rule = take_matching(faults.requestFaults, method, path)) return rule->status;
+  return std::nullopt;
+}
+
 int64_t take_reply_delay(Faults& faults, std::string_view method, std::string_view path) {
-  auto& delays = faults.replyDelays;
-  for (auto it = delays.begin(); it != delays.end(); ++it) {
-    if (!it->method.empty() && it->method != method) continue;
-    if (!path_matches(it->path, path)) continue;
-    const int64_t ms = it->delayMs;
-    if (it->remaining == 1)
-      delays.erase(it);
-    else if (it->remaining > 1)
-      --it->remaining;
-    return ms;
-  }
+  if (auto delay = take_matching(faults.replyDelays, method, path)) return delay->delayMs;
   return 0;
 }
 
@@ -213,19 +224,9 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
         next.failTaskTypes.push_back(t.get<std::string>());
       }
     } else if (key == "request_faults") {
-      if (!value.is_array()) return std::unexpected(std::string("\"request_faults\" must be a list"));
-      for (const auto& r : value) {
-        auto rule = fault_from_json(r);
-        if (!rule) return std::unexpected(rule.error());
-        next.requestFaults.push_back(*rule);
-      }
+      done = add_rules(next.requestFaults, key, value, fault_from_json);
     } else if (key == "reply_delays") {
-      if (!value.is_array()) return std::unexpected(std::string("\"reply_delays\" must be a list"));
-      for (const auto& r : value) {
-        auto delay = reply_delay_from_json(r);
-        if (!delay) return std::unexpected(delay.error());
-        next.replyDelays.push_back(*delay);
-      }
+      done = add_rules(next.replyDelays, key, value, reply_delay_from_json);
     } else {
       return std::unexpected("\"" + key + "\" is not a fault setting");
     }
