@@ -176,3 +176,21 @@ def test_a_creation_whose_reply_is_late_is_not_lost(workspace, sim, cut_off):
     state = resource_state(workspace)
     assert state and state.get("tainted") is True, output
     assert [s["id"] for s in created_sddcs(sim, name)] == [state["values"]["id"]]
+
+
+def test_a_deletion_whose_reply_is_lost_keeps_the_sddc_in_the_state(workspace, sim):
+    """The service starts deleting and its reply comes past the request's
+    time limit: the destroy fails saying so, and the SDDC stays recorded."""
+    sim.admin("DELETE", "/faults")
+    write(workspace, sim, "e2e-lost-delete")
+    with apply_waiting_on_its_task(workspace, sim) as (proc, _):
+        sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+        code, output = finish(proc)
+    assert code == 0, output
+    sddc_id = resource_state(workspace)["values"]["id"]
+    sim.admin("POST", "/faults", {"reply_delays": [
+        {"method": "DELETE", "path": f"{SDDCS_PATH}/{sddc_id}", "ms": 3000, "count": 1}]})
+    destroyed = workspace.run("destroy", "-no-color", "-auto-approve", env={"QEL_HTTP_REQUEST_TIMEOUT": "1"})
+    assert destroyed.returncode != 0, str(destroyed)
+    assert "the service may have carried out the deletion" in destroyed.output, str(destroyed)
+    assert resource_state(workspace)["values"]["id"] == sddc_id
