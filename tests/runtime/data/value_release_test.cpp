@@ -12,18 +12,34 @@
 // does when memory runs out.
 namespace {
 thread_local bool failAllocations = false;
+
+void* Allocate(std::size_t size) noexcept {
+  if (failAllocations) return nullptr;
+  return std::malloc(size != 0 ? size : 1);
+}
 }  // namespace
 
+// Every form of operator new and delete that does not take an alignment is
+// replaced, so that each pair stays matched (the aligned ones keep theirs).
 void* operator new(std::size_t size) {
-  if (failAllocations) throw std::bad_alloc();
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  if (void* p = Allocate(size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 // The replaced operator new takes its memory from malloc, so free is right;
 // the compiler cannot see that across the replacement.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace plix::data {
 namespace {
