@@ -157,7 +157,7 @@ TEST(ConnectorRenewalTest, ACallRefusedForItsTokenIsRenewedOnceAndSentAgain) {
   EXPECT_EQ(service.calls, 5);
 }
 
-TEST(ConnectorRenewalTest, CallersRefusedAtOnceShareOneRenewal) {
+TEST(ConnectorRenewalConcurrencyTest, CallersRefusedAtOnceShareOneRenewal) {
   ExpiringService service;
   auto wrapper = service.Wrapper();
   service.Expire();
