@@ -80,6 +80,41 @@ void consume(Rules& rules, typename Rules::iterator it) {
     --it->remaining;
 }
 
+std::expected<ReplyDelay, std::string> reply_delay_from_json(const json& j) {
+  if (!j.is_object()) return std::unexpected(std::string("a reply delay must be an object"));
+  ReplyDelay d;
+  if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
+    return std::unexpected(std::string("a reply delay needs a \"path\""));
+  d.path = j["path"].get<std::string>();
+  if (j.contains("method")) {
+    if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
+    d.method = j["method"].get<std::string>();
+  }
+  if (j.contains("count")) {
+    if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
+      return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
+    d.remaining = j["count"].get<int64_t>();
+  }
+  if (!j.contains("ms") || !j["ms"].is_number_integer() || j["ms"].get<int64_t>() < 0 ||
+      j["ms"].get<int64_t>() > kMaxLatencyMs)
+    return std::unexpected("a reply delay needs \"ms\" from 0 to " + std::to_string(kMaxLatencyMs));
+  d.delayMs = j["ms"].get<int64_t>();
+  return d;
+}
+
+// The rules of the list `value` added to `rules`, each read by `read`.
+template <class Rule, class Read>
+std::expected<void, std::string> add_rules(std::vector<Rule>& rules, const std::string& key, const json& value,
+                                           Read read) {
+  if (!value.is_array()) return std::unexpected("\"" + key + "\" must be a list");
+  for (const auto& r : value) {
+    auto rule = read(r);
+    if (!rule) return std::unexpected(rule.error());
+    rules.push_back(*rule);
+  }
+  return {};
+}
+
 // A number from 0 to `max` (a whole one), read as T.
 template <class T>
 std::expected<T, std::string> number_in_range(const json& j, const char* key, T max) {
@@ -183,6 +218,18 @@ std::optional<SddcReadFault> take_sddc_read_fault(Faults& faults, std::string_vi
   return std::nullopt;
 }
 
+int64_t take_reply_delay(Faults& faults, std::string_view method, std::string_view path) {
+  auto& rules = faults.replyDelays;
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (!it->method.empty() && it->method != method) continue;
+    if (!path_matches(it->path, path)) continue;
+    const int64_t delay = it->delayMs;
+    consume(rules, it);
+    return delay;
+  }
+  return 0;
+}
+
 bool take_task_failure(Faults& faults, std::string_view taskType) {
   if (faults.failTasks <= 0) return false;
   const auto& types = faults.failTaskTypes;
@@ -203,6 +250,9 @@ json faults_to_json(const Faults& faults) {
   json reads = json::array();
   for (const auto& r : faults.sddcReadFaults)
     reads.push_back({{"sddc", r.sddc}, {"state", r.state}, {"record_of", r.recordOf}, {"count", r.remaining}});
+  json delays = json::array();
+  for (const auto& d : faults.replyDelays)
+    delays.push_back({{"method", d.method}, {"path", d.path}, {"ms", d.delayMs}, {"count", d.remaining}});
   return {{"latency_ms", faults.latencyMs},
           {"token_ttl_seconds", faults.tokenTtlSeconds},
           {"token_max_calls", faults.tokenMaxCalls},
@@ -210,7 +260,8 @@ json faults_to_json(const Faults& faults) {
           {"fail_task_types", faults.failTaskTypes},
           {"request_faults", rules},
           {"default_sddc_type", faults.defaultSddcType},
-          {"sddc_read_faults", reads}};
+          {"sddc_read_faults", reads},
+          {"reply_delays", delays}};
 }
 
 std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
@@ -243,19 +294,11 @@ std::expected<void, std::string> merge_faults(Faults& faults, const json& j) {
       if (!value.is_string()) return std::unexpected(std::string("\"default_sddc_type\" must be a string"));
       next.defaultSddcType = value.get<std::string>();
     } else if (key == "request_faults") {
-      if (!value.is_array()) return std::unexpected(std::string("\"request_faults\" must be a list"));
-      for (const auto& r : value) {
-        auto rule = fault_from_json(r);
-        if (!rule) return std::unexpected(rule.error());
-        next.requestFaults.push_back(*rule);
-      }
+      done = add_rules(next.requestFaults, key, value, fault_from_json);
     } else if (key == "sddc_read_faults") {
-      if (!value.is_array()) return std::unexpected(std::string("\"sddc_read_faults\" must be a list"));
-      for (const auto& r : value) {
-        auto rule = sddc_read_fault_from_json(r);
-        if (!rule) return std::unexpected(rule.error());
-        next.sddcReadFaults.push_back(*rule);
-      }
+      done = add_rules(next.sddcReadFaults, key, value, sddc_read_fault_from_json);
+    } else if (key == "reply_delays") {
+      done = add_rules(next.replyDelays, key, value, reply_delay_from_json);
     } else {
       return std::unexpected("\"" + key + "\" is not a fault setting");
     }

@@ -37,6 +37,17 @@ struct SddcReadFault {
   int64_t remaining = 1;
 };
 
+// The next `remaining` requests whose method and path match are served as
+// usual (they take effect), and their reply is then held back `delayMs`
+// before it is sent (remaining 0: every matching request): a reply that is
+// late after the service acted.
+struct ReplyDelay {
+  std::string method;  // empty: any method
+  std::string path;    // as in RequestFault
+  int64_t delayMs = 0;
+  int64_t remaining = 1;
+};
+
 // Upper bounds of the settings that are lengths of time, for the flags and
 // the admin endpoint alike: an added latency beyond an hour would only hold
 // the server's threads, a token lifetime beyond 1e9 s (30 years) is "never".
@@ -50,6 +61,7 @@ struct Faults {
   int64_t failTasks = 0;        // so many tasks started from now on end FAILED
   std::vector<std::string> failTaskTypes;  // empty: any task type counts
   std::vector<RequestFault> requestFaults;
+  std::vector<ReplyDelay> replyDelays;
   // Not empty: SDDCs created from now on without an `sddc_type` report this
   // one, as a service that chooses the type itself does.
   std::string defaultSddcType;
@@ -78,6 +90,10 @@ std::optional<FaultReply> take_request_fault_reply(Faults& faults, std::string_v
 // The first SDDC read fault for this SDDC, consuming one use; nothing when
 // none matches.
 std::optional<SddcReadFault> take_sddc_read_fault(Faults& faults, std::string_view sddcId);
+
+// How long the reply to this request is to be held back after it was
+// served, consuming one use of the first matching delay; 0 when none matches.
+int64_t take_reply_delay(Faults& faults, std::string_view method, std::string_view path);
 
 // Whether a task of this type, starting now, is to fail (consumes one).
 bool take_task_failure(Faults& faults, std::string_view taskType);

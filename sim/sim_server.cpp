@@ -184,6 +184,11 @@ void SimServer::install_request_pipeline() {
       reply_error(res, req, *lostReply, "Failure injected by qel-sim after the request was carried out.");
     }
     log_.write(req, res.status, time);
+    // A reply held back after the request took effect; it ends early when
+    // the server stops.
+    std::unique_lock lock(ctx_.mutex);
+    if (int64_t delay = take_reply_delay(ctx_.faults, req.method, req.path); delay > 0)
+      ctx_.stoppingChanged.wait_for(lock, std::chrono::milliseconds(delay), [this] { return ctx_.stopping; });
   });
 
   // Fills in a body for statuses the routes left empty (unknown paths,

@@ -8,6 +8,8 @@
 
 #include "qel/endpoints.hpp"
 #include "qel/service_error_text.hpp"
+#include "qel/provider_log.hpp"
+#include "qel/service_errors.hpp"
 #include "runtime/log/excerpt.hpp"
 #include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/protocol/client/rest_call_connector.hpp"
@@ -64,6 +66,8 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
   // field; the console's tokens are URL-safe and go unchanged.
   request.body = "refresh_token=" + plix::protocol::PercentEncode(refreshToken);
   request.headers.Set("content-type", "application/x-www-form-urlencoded");
+  // An exchange creates nothing that would be lost: a stop may cut it off.
+  request.changesNothing = true;
 
   auto response = TokenExchangeClient().Do(request);
   if (!response) return std::unexpected(transportErrorText(response.error()));
@@ -93,13 +97,47 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
   return connector;
 }
 
+class ConnectorWrapper::SharedRenewal final : public plix::protocol::client::SecurityRenewal {
+ public:
+  explicit SharedRenewal(ConnectorWrapper* wrapper) : wrapper_(wrapper) {}
+
+  plix::security::SecurityContextPtr Renew(const plix::security::SecurityContextPtr& refused) const override {
+    // One renewal at a time: whoever was refused the token that another
+    // caller has just replaced takes the new one without an exchange.
+    std::lock_guard lock(mutex_);
+    if (wrapper_ == nullptr) return nullptr;
+    if (auto current = wrapper_->SecurityContext(); current && current != refused) return current;
+    providerLog().Info("Auth error", kErrUnauthenticated, kErrUnauthenticated);
+    if (auto renewed = wrapper_->authenticate(); !renewed) {
+      providerLog().Info("Error authenticating in DALO: ", renewed.error());
+      return nullptr;
+    }
+    return wrapper_->SecurityContext();
+  }
+
+  // The wrapper is going away; connectors that outlive it renew no more.
+  void Detach() {
+    std::lock_guard lock(mutex_);
+    wrapper_ = nullptr;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  ConnectorWrapper* wrapper_;
+};
+
 ConnectorWrapper::ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId,
                                    std::string qelUrl, std::string daloUrl)
-    : inner_(std::move(connector)),
+    : renewal_(std::make_shared<SharedRenewal>(this)),
+      inner_(std::move(connector)),
       refreshToken_(std::move(refreshToken)),
       orgId_(std::move(orgId)),
       qelUrl_(std::move(qelUrl)),
-      daloUrl_(std::move(daloUrl)) {}
+      daloUrl_(std::move(daloUrl)) {
+  inner_->SetSecurityRenewal(renewal_);
+}
+
+ConnectorWrapper::~ConnectorWrapper() { renewal_->Detach(); }
 
 RestConnectorPtr ConnectorWrapper::Inner() const {
   std::lock_guard lock(innerMutex_);
@@ -107,6 +145,7 @@ RestConnectorPtr ConnectorWrapper::Inner() const {
 }
 
 void ConnectorWrapper::ReplaceInner(RestConnectorPtr connector) {
+  connector->SetSecurityRenewal(renewal_);
   std::lock_guard lock(innerMutex_);
   inner_ = std::move(connector);
 }

@@ -63,11 +63,21 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 //   for its whole life (everything else).
 // The wrapper must be owned by a std::shared_ptr (the configure step makes it
 // so) for RenewingConnector() to work.
+//
+// Either way a call that the service refuses as unauthenticated (an access
+// token that expired while a wait ran, a read just after the expiry) is
+// renewed once and sent again: every connector the wrapper hands out shares
+// its one renewal, which exchanges the refresh token only when the refused
+// token is still the current one, so callers refused at the same moment
+// share one exchange.
 class ConnectorWrapper final : public plix::protocol::client::Connector,
                                public std::enable_shared_from_this<ConnectorWrapper> {
  public:
   ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId, std::string qelUrl,
                    std::string daloUrl);
+  ~ConnectorWrapper() override;
+  ConnectorWrapper(const ConnectorWrapper&) = delete;
+  ConnectorWrapper& operator=(const ConnectorWrapper&) = delete;
 
   // The current inner connector, as a connector of the caller's own: same
   // base URL, HTTP client and security context, its own connection metadata
@@ -114,6 +124,11 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
   // while the pointer is copied.
   RestConnectorPtr Inner() const;
   void ReplaceInner(RestConnectorPtr connector);
+
+  // The renewal every connector of this wrapper asks when its call was
+  // refused as unauthenticated.
+  class SharedRenewal;
+  const std::shared_ptr<SharedRenewal> renewal_;
 
   mutable std::mutex innerMutex_;
   RestConnectorPtr inner_;

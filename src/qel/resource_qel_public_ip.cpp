@@ -1,3 +1,4 @@
+#include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_public_ip.hpp"
 
 #include <expected>
@@ -94,6 +95,7 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
   model::PublicIp request;
   request.DisplayName = d.GetString(kDisplayNameKey);  // present, also when empty
   request.Id = id;
+  const UnansweredCallWatch watch;
   auto created = client->CreatePublicIp(id, request);
   if (!created) {
     // The id is this call's own, so a PUT that failed or got no answer may
@@ -101,7 +103,9 @@ tfplugin::Result resourcePublicIpCreate(tfplugin::Context& ctx, tfplugin::Resour
     // the host keep the object (tainted): the next refresh keeps it if the
     // address exists and forgets it if not, and nothing is left unmanaged.
     d.SetId(id);
-    return tfplugin::Fail("Error creating public IP : " + serviceErrorText(created.error()),
+    const std::string cause =
+        watch.SentWithoutReply() ? mayHaveCreated("public IP " + id) : serviceErrorText(created.error());
+    return tfplugin::Fail("Error creating public IP : " + cause,
                           "The address may have been allocated with ID " + id +
                               ": it is kept in the state, marked tainted, and the next refresh forgets it if "
                               "it does not exist.");
@@ -135,7 +139,12 @@ tfplugin::Result resourcePublicIpDelete(tfplugin::Context&, tfplugin::ResourceDa
   auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
   if (!client) return std::move(client.error());
   const std::string id = d.Id();
+  const UnansweredCallWatch watch;
   if (auto released = client->DeletePublicIp(id, true); !released) {
+    if (watch.SentWithoutReply()) {
+      return tfplugin::Fail("Error deleting public IP with ID " + id + " : " +
+                            mayHaveCarriedOut("the release", "refresh to see whether the address is gone"));
+    }
     return tfplugin::Fail("Error deleting public IP with ID " + id + " : " + serviceErrorText(released.error()));
   }
   d.SetId("");

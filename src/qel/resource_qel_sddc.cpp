@@ -1,3 +1,4 @@
+#include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_sddc.hpp"
 
 #include <chrono>
@@ -268,7 +269,11 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
 tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string name = d.GetString("sddc_name");
   auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
+  const UnansweredCallWatch watch;
   auto task = client.Create(wrapper.OrgID(), awsSddcConfigOf(d), std::nullopt);
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while creating sddc " + name + ": " + mayHaveCreated("SDDC " + name));
+  }
   if (!task) return tfplugin::Fail("Error while creating sddc " + name + ": " + serviceErrorText(task.error()));
   // Without the SDDC's id nothing could be read or deleted later: record no
   // id, and name the task so the SDDC can be found at the service.
@@ -298,7 +303,12 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
   if (d.HasChange("sddc_name")) {
     services::model::SddcPatchRequest patch;
     patch.Name = d.GetString("sddc_name");
+    const UnansweredCallWatch watch;
     auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(wrapper.OrgID(), id, patch);
+    if (!renamed && watch.SentWithoutReply()) {
+      return tfplugin::Fail("Error while updating sddc's name " +
+                            mayHaveCarriedOut("the rename to " + *patch.Name, "refresh to see the SDDC's name"));
+    }
     if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + serviceErrorText(renamed.error()));
     if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
   }
@@ -307,8 +317,13 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
 
 tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string id = d.Id();
+  const UnansweredCallWatch watch;
   auto task = services::orgs::NewDefaultSddcsClient(wrapper.Connector())
                   .Delete(wrapper.OrgID(), id, std::nullopt, std::nullopt, std::nullopt);
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while deleting sddc " + id + ": " +
+                          mayHaveCarriedOut("the deletion", "destroy again to wait for it"));
+  }
   if (!task) {
     const std::string& error = task.error().Text();
     // The service refuses the deletion of an SDDC that is gone, deleted or

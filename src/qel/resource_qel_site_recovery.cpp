@@ -1,3 +1,4 @@
+#include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
 
 #include <chrono>
@@ -84,8 +85,13 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
   const std::string suffix = d.GetString(kSuffixKey);
   const std::string sddcId = d.GetString("sddc_id");
   // The suffix is always sent, empty or not.
+  const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ActivateSiteRecoveryConfig{.WabeExtensionKeySuffix = suffix});
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " +
+                          mayHaveCreated("the site recovery of SDDC " + sddcId));
+  }
   if (!task)
     return tfplugin::Fail("Error while activating site recovery for sddc " + sddcId + ": " +
                           serviceErrorText(task.error()));
@@ -112,8 +118,13 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
 tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                     const tfplugin::RetryClock& clock) {
   const std::string sddcId = d.GetString("sddc_id");
+  const UnansweredCallWatch watch;
   auto task =
       NewDefaultSiteRecoveryClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, std::nullopt, std::nullopt);
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " +
+                          mayHaveCarriedOut("the deactivation", "refresh to see whether site recovery is still on"));
+  }
   if (!task) {
     return tfplugin::Fail("Error while deactivating site recovery for sddc " + sddcId + ": " +
                           serviceErrorText(task.error()));

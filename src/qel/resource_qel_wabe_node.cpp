@@ -1,3 +1,4 @@
+#include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_wabe_node.hpp"
 
 #include <algorithm>
@@ -92,8 +93,13 @@ tfplugin::Resource resourceWABENode() {
 tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string suffix = d.GetString(kSuffixKey);
   const std::string sddcId = d.GetString("sddc_id");
+  const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryWabeNodesClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ProvisionWabeConfig{.WabeExtensionKeySuffix = suffix});
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while activating site recovery instance for sddc " + sddcId + ": " +
+                          mayHaveCreated("a recovery-manager node of SDDC " + sddcId));
+  }
   if (!task) {
     return tfplugin::Fail("Error while activating site recovery instance for sddc " + sddcId + ": " +
                           serviceErrorText(task.error()));
@@ -171,7 +177,12 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
 
 tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string sddcId = d.GetString("sddc_id");
+  const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryWabeNodesClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, d.Id());
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail("Error while deactivating site recovery instance for sddc " + sddcId + ": " +
+                          mayHaveCarriedOut("the removal of node " + d.Id(), "refresh to see whether it is gone"));
+  }
   if (!task) {
     return tfplugin::Fail("Error while deactivating site recovery instance for sddc " + sddcId + ": " +
                           serviceErrorText(task.error()));

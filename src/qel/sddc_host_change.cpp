@@ -10,6 +10,7 @@
 #include "qel/resource_qel_sddc.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
+#include "qel/unanswered_call.hpp"
 #include "services/qel/orgs/sddcs/hyxs_client.hpp"
 
 namespace qel {
@@ -64,8 +65,14 @@ tfplugin::Result changeSddcHosts(tfplugin::Context& ctx, tfplugin::ResourceData&
   const bool remove = newHosts < *oldHosts;
   services::model::HyxConfig hosts;
   hosts.NumHosts = remove ? *oldHosts - newHosts : newHosts - *oldHosts;
+  const UnansweredCallWatch watch;
   auto task = services::orgs::sddcs::NewDefaultHyxsClient(wrapper.Connector())
                   .Create(wrapper.OrgID(), id, hosts, std::string(remove ? "remove" : "add"));
+  if (!task && watch.SentWithoutReply()) {
+    return tfplugin::Fail(
+        "Error while updating number of host for SDDC " + id + ": " +
+        mayHaveCarriedOut("the host change", "refresh to see the SDDC's hosts before applying again"));
+  }
   if (!task) {
     return tfplugin::Fail("Error while updating number of host for SDDC " + id + ": " + serviceErrorText(task.error()));
   }

@@ -8,9 +8,18 @@
 //   once, non-retryable, with the "not finished" message for that status,
 //   followed by ": " and the task's own error message when it carries one.
 // - any other status, an absent one included (read as ""): poll again.
-// - a failed look-up ends the wait with `pollFailed`, except that, where
-//   the wait renews, the unauthenticated error renews the wrapper's access
-//   token and polls again.
+// - a failed look-up that says nothing about the task (the service or a
+//   proxy busy or restarting: 429, 502, 503, 504; a connection refused or
+//   broken off; a time-out) is polled again until the timeout, which then
+//   ends the wait with `pollFailed`'s message; a 500 likewise, but for at
+//   most kServerErrorWindow from the first of a run of them. Any other
+//   failed look-up (400, 403, 404, a reply that cannot be read) ends the
+//   wait with `pollFailed` at once. Where the wait renews, the
+//   unauthenticated error renews the wrapper's access token and polls again
+//   at once.
+// - the same holds for `onFinished` (the read after the task finished): a
+//   failure of its last call of the first kind runs it again after the
+//   pause, with its error as the wait's last one.
 //
 // Each poll writes one progress line that the host shows with TF_LOG=INFO.
 #pragma once
@@ -23,6 +32,7 @@
 #include <string>
 
 #include "qel/clientconnector.hpp"
+#include "runtime/lib/rest/exchange_record.hpp"
 #include "services/client/call_error.hpp"
 #include "services/qel/draas/model/task.hpp"
 #include "services/qel/model/task.hpp"
@@ -37,6 +47,9 @@ inline constexpr const char* kTaskFailed = "FAILED";
 inline constexpr const char* kTaskCanceled = "CANCELED";
 // The retry message after a renewal of the access token.
 inline constexpr const char* kRenewedRetryMessage = "Instance creation still in progress";
+// How long a run of 500 replies is polled through: a 500 may be a passing
+// fault or the service's lasting answer.
+inline constexpr std::chrono::minutes kServerErrorWindow{10};
 
 // What one poll of a task tells the wait; both kinds of task (the core one
 // and the disaster-recovery one) reduce to it.
@@ -72,13 +85,21 @@ struct TaskWait {
   ConnectorWrapper* renewOnUnauthenticated = nullptr;
 };
 
+// What a failed call of a wait says about its task.
+enum class CallFailureKind {
+  kPassing,      // nothing: the service was unreachable or busy; ask again
+  kServerError,  // a 500: ask again for a bounded while
+  kFinal,        // about the task or the request: the wait ends
+};
+
+// From the call's last HTTP exchange when there was one, else from the
+// standard error's identifier.
+CallFailureKind callFailureKind(const std::optional<plix::rest::ExchangeOutcome>& lastExchange,
+                                const std::string& errorText);
+
 tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait);
 // The same on a given clock (tests).
 tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait, const tfplugin::RetryClock& clock);
-
-// One poll's step, apart from the retry loop: what the wait does with one
-// outcome of `poll`.
-tfplugin::StepResult taskWaitStep(const TaskWait& wait);
 
 // The progress line of one poll (without the level word).
 std::string taskProgressLine(const TaskWait& wait, const TaskProgress& progress);

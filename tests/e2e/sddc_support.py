@@ -50,6 +50,21 @@ class LoggedSim(harness.Sim):
                 return sddc.get("state")
         return None
 
+    def restart(self, down_seconds):
+        """Stops the simulator (it saves its state, which needs `--state`),
+        keeps it down for `down_seconds` and starts it again on the same port
+        from that state, as a service restart looks to its clients."""
+        port = self.url.rsplit(":", 1)[1]
+        args = list(self.proc.args)
+        args[args.index("--port") + 1] = port
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+        time.sleep(down_seconds)
+        port_file = self.dir / "port"
+        port_file.unlink(missing_ok=True)
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        wait_for(lambda: port_file.exists() and port_file.read_text().strip(), "qel-sim did not start again")
+
     def requests(self):
         if not self.request_log.exists():
             return []

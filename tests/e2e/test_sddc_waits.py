@@ -1,5 +1,6 @@
 """The qel_sddc waits when they outlast something: a short timeout, the
-user's Ctrl-C, an access token that expires while it polls; what the next
+user's Ctrl-C, an access token that expires while it polls, an outage of
+the service; a creation or deletion whose reply never comes; what the next
 apply does after a create or host change cut short; and a destroy the
 service refuses or that meets a deletion under way. Tasks here take ten
 minutes of the simulator's clock, which the tests move on when they want a
@@ -18,7 +19,8 @@ TASK_SECONDS = 600
 
 @pytest.fixture(scope="module")
 def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"), "--task-seconds", str(TASK_SECONDS))
+    directory = tmp_path_factory.mktemp("sim")
+    server = LoggedSim(directory, "--task-seconds", str(TASK_SECONDS), "--state", str(directory / "state.json"))
     yield server
     server.stop()
 
@@ -44,12 +46,17 @@ def finish(proc, timeout=60):
     return proc.returncode, out + err
 
 
+# Each failed call reaches the wait itself, not only the HTTP client's own
+# retries.
+NO_CLIENT_RETRIES = {"QEL_HTTP_RETRY_ATTEMPTS": "1"}
+
+
 @contextlib.contextmanager
-def apply_waiting_on_its_task(workspace, sim):
+def apply_waiting_on_its_task(workspace, sim, env=None):
     """A `tofu apply` running in the background, once its create wait has
     polled the task; killed if the test leaves it running."""
     since = len(sim.requests())
-    proc = start_apply(workspace)
+    proc = start_apply(workspace, env=env)
     try:
         wait_for(lambda: task_polls(sim, since), "the create wait never polled its task")
         yield proc, since
@@ -287,3 +294,99 @@ def test_destroy_the_service_refuses(ws, sim, case):
                 in output), output
         assert resource_state(ws)["values"]["id"] == sddc_id
         assert sim.sddc_state(sddc_id) == "READY"
+
+
+def restart_for_a_few_seconds(sim):
+    sim.restart(down_seconds=2.5)
+    sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+
+
+def fail_three_polls(sim):
+    sim.admin("POST", "/faults", {"request_faults": [
+        {"method": "GET", "path": "/qel/api/orgs/*/tasks/*", "status": 503, "count": 3}]})
+    sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+
+
+def fail_the_read_after_the_task(sim):
+    sim.admin("POST", "/faults", {"request_faults": [
+        {"method": "GET", "path": "/qel/api/orgs/*/sddcs/*", "status": 500, "count": 1}]})
+    sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+
+
+@pytest.mark.parametrize("outage, met", [
+    (restart_for_a_few_seconds, lambda polls, reads: any(p["status"] == 401 for p in polls)),
+    (fail_three_polls, lambda polls, reads: sum(p["status"] == 503 for p in polls) == 3),
+    (fail_the_read_after_the_task, lambda polls, reads: any(r["status"] == 500 for r in reads)),
+], ids=["service restart", "503 on task polls", "500 on the read after the task"])
+def test_the_create_wait_rides_out_an_outage(workspace, sim, outage, met):
+    name = "e2e-outage-" + outage.__name__.replace("_", "-")
+    sim.admin("DELETE", "/faults")  # nothing left over from another case
+    write(workspace, sim, name)
+    with apply_waiting_on_its_task(workspace, sim, env=NO_CLIENT_RETRIES) as (proc, since):
+        outage(sim)
+        code, output = finish(proc)
+    assert code == 0, output
+    state = resource_state(workspace)
+    assert not state.get("tainted"), state
+    assert state["values"]["sddc_state"] == "READY"
+    requests = sim.requests()[since:]
+    polls = [r for r in requests if r["method"] == "GET" and "/tasks/" in r["path"]]
+    reads = [r for r in requests if r["method"] == "GET" and r["path"].endswith("/sddcs/" + state["values"]["id"])]
+    assert met(polls, reads), "the outage was not met"
+
+
+def created_sddcs(sim, name):
+    return [s for s in sim.admin("GET", "/state").get("sddcs", []) if s.get("name") == name]
+
+
+@pytest.mark.parametrize("cut_off", ["request timeout", "ctrl-c"])
+def test_a_creation_whose_reply_is_late_is_not_lost(workspace, sim, cut_off):
+    """The service creates the SDDC and its reply comes late: past the
+    request's own time limit, or after the user's Ctrl-C."""
+    name = "e2e-late-reply-" + cut_off.replace(" ", "-")
+    sim.admin("DELETE", "/faults")
+    write(workspace, sim, name)
+    sim.admin("POST", "/faults", {"reply_delays": [
+        {"method": "POST", "path": "/qel/api/orgs/*/sddcs", "ms": 3000, "count": 1}]})
+    if cut_off == "request timeout":
+        applied = workspace.apply(env={"QEL_HTTP_REQUEST_TIMEOUT": "1"})
+        assert applied.returncode != 0
+        assert (f"the service may have created SDDC {name}; look it up and import it" in applied.output), str(applied)
+        assert "invalid_request" not in applied.output
+        assert len(created_sddcs(sim, name)) == 1
+        return
+    since = len(sim.requests())
+    proc = start_apply(workspace)
+    try:
+        wait_for(lambda: any(r["method"] == "POST" and r["path"] == SDDCS_PATH for r in sim.requests()[since:]),
+                 "the creation was not sent")
+        interrupt(proc)
+        code, output = finish(proc)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+    assert code != 0
+    assert "stopped by the host while waiting" in output, output
+    # The reply was awaited: the SDDC is recorded under its id, tainted.
+    state = resource_state(workspace)
+    assert state and state.get("tainted") is True, output
+    assert [s["id"] for s in created_sddcs(sim, name)] == [state["values"]["id"]]
+
+
+def test_a_deletion_whose_reply_is_lost_keeps_the_sddc_in_the_state(workspace, sim):
+    """The service starts deleting and its reply comes past the request's
+    time limit: the destroy fails saying so, and the SDDC stays recorded."""
+    sim.admin("DELETE", "/faults")
+    write(workspace, sim, "e2e-lost-delete")
+    with apply_waiting_on_its_task(workspace, sim) as (proc, _):
+        sim.admin("POST", "/clock/advance", {"seconds": TASK_SECONDS})
+        code, output = finish(proc)
+    assert code == 0, output
+    sddc_id = resource_state(workspace)["values"]["id"]
+    sim.admin("POST", "/faults", {"reply_delays": [
+        {"method": "DELETE", "path": f"{SDDCS_PATH}/{sddc_id}", "ms": 3000, "count": 1}]})
+    destroyed = workspace.run("destroy", "-no-color", "-auto-approve", env={"QEL_HTTP_REQUEST_TIMEOUT": "1"})
+    assert destroyed.returncode != 0, str(destroyed)
+    assert "the service may have carried out the deletion" in destroyed.output, str(destroyed)
+    assert resource_state(workspace)["values"]["id"] == sddc_id

@@ -12,6 +12,7 @@
 #include "qel/clientconnector.hpp"
 #include "qel/service_errors.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
+#include "services/qel/orgs/tasks_client.hpp"
 #include "tfplugin/stop_signal.hpp"
 
 namespace qel {
@@ -131,12 +132,19 @@ TEST(TaskWaitTest, OutcomesOfAPoll) {
        1,
        0},
       {"a missing status is still in progress", {Status(""), Status(""), Status("FINISHED")}, tfplugin::Ok(), "", 3, 1},
-      {"a failed poll ends the wait",
-       {Status("STARTED"), Failure("com.zandor.plix.std.errors.service_unavailable")},
+      {"a failed poll about the task ends the wait",
+       {Status("STARTED"), Failure("com.zandor.plix.std.errors.not_found")},
        tfplugin::Ok(),
-       "Error describing instance: com.zandor.plix.std.errors.service_unavailable",
+       "Error describing instance: com.zandor.plix.std.errors.not_found",
        2,
        0},
+      {"an unavailable service is asked again",
+       {Status("STARTED"), Failure("com.zandor.plix.std.errors.service_unavailable"),
+        Failure("com.zandor.plix.std.errors.timed_out"), Status("FINISHED")},
+       tfplugin::Ok(),
+       "",
+       4,
+       1},
       {"unauthenticated without renewal is a failed poll",
        {Failure(kErrUnauthenticated)},
        tfplugin::Ok(),
@@ -205,6 +213,8 @@ TEST(TaskWaitTest, UnauthenticatedRenewsTheTokenAndPollsOn) {
   EXPECT_EQ(script.finishedRuns, 1);
   // The first token at configure, one renewal per unauthenticated poll.
   EXPECT_EQ(console.issued, 3);
+  // Each renewal is followed by a poll at once, without a pause.
+  EXPECT_EQ(clock.pauses, (std::vector<long long>{500, 1000}));
 }
 
 TEST(TaskWaitTest, RenewalMessageIsTheRetryMessageAtTheTimeout) {
@@ -234,6 +244,189 @@ TEST(TaskWaitTest, FailedRenewalEndsTheWait) {
             "Error authenticating in DALO: status code 400 trying to get dalo auth token. unknown refresh token");
   EXPECT_EQ(script.polls, 2u);
   EXPECT_EQ(script.finishedRuns, 0);
+}
+
+// The task service: each task look-up takes the next reply of `replies`
+// (the last one repeats); "FINISHED" answers a finished task, "TASK" one in
+// progress, a number that status with an error body, "GARBAGE" a 200 reply
+// that is no task. The token endpoint answers `consoleStatus`.
+class TaskService {
+ public:
+  explicit TaskService(std::vector<std::string> replies)
+      : replies_(std::move(replies)), server_([this](const httplib::Request& req, httplib::Response& res) {
+          if (req.path == kTokenPath) {
+            if (consoleStatus != 200) {
+              res.status = consoleStatus;
+              res.set_content("console busy", "text/plain");
+            } else {
+              res.set_content(R"({"access_token":"token-)" + std::to_string(++issued) + R"("})", "application/json");
+            }
+            return;
+          }
+          Answer(replies_[std::min(lookups++, replies_.size() - 1)], res);
+        }) {}
+
+  // A wrapper whose calls are not retried by the HTTP client itself, so
+  // that every reply reaches the wait.
+  std::shared_ptr<ConnectorWrapper> Wrapper() const {
+    plix::rest::HttpClientSettings settings;
+    settings.transientRetry.maxAttempts = 1;
+    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl(),
+                                                      plix::rest::HttpClient(settings));
+    EXPECT_TRUE(connector.has_value()) << connector.error();
+    return std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl());
+  }
+
+  std::atomic<std::size_t> lookups{0};
+  std::atomic<int> issued{0};
+  std::atomic<int> consoleStatus{200};
+
+ private:
+  static void Answer(const std::string& reply, httplib::Response& res) {
+    constexpr const char* kTaskJson =
+        R"({"updated": "2024-01-02T03:04:05Z", "user_id": "u-1", "updated_by_user_id": "u-1",
+            "created": "2024-01-02T03:04:05Z", "version": 1, "user_name": "someone@example.com",
+            "id": "task-1", "status": ")";
+    if (reply == "FINISHED" || reply == "TASK") {
+      res.set_content(kTaskJson + std::string(reply == "TASK" ? "IN_PROGRESS" : "FINISHED") + "\"}",
+                      "application/json");
+    } else if (reply == "GARBAGE") {
+      res.set_content("[1, 2", "application/json");
+    } else {
+      res.status = std::stoi(reply);
+      res.set_content(R"({"error_code": "e", "error_messages": ["refused"]})", "application/json");
+    }
+  }
+
+  std::vector<std::string> replies_;
+  LocalServer server_;
+};
+
+// A wait that looks the task up through the wrapper, as the resources do.
+TaskWait LookupWait(ConnectorWrapper& wrapper, milliseconds timeout) {
+  TaskWait w;
+  w.operation = "qel_sddc create";
+  w.taskId = "task-1";
+  w.timeout = timeout;
+  auto client = std::make_shared<services::orgs::DefaultTasksClient>(
+      services::orgs::NewDefaultTasksClient(wrapper.RenewingConnector()));
+  w.poll = [client]() -> Outcome {
+    auto task = client->Get("org-1", "task-1");
+    if (!task) return std::unexpected(task.error());
+    return taskProgressOf(*task);
+  };
+  w.pollFailed = [](const std::string& text) { return "Error describing instance: " + text; };
+  w.notFinishedPrefix = "Expected instance to be created but was in state ";
+  return w;
+}
+
+TEST(TaskWaitTest, FailuresThatSayNothingAboutTheTaskAreAskedAgain) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    std::string expectedError;  // empty: success
+    std::size_t lookups;
+  } cases[] = {
+      {"busy or restarting service and proxies", {"TASK", "503", "502", "429", "504", "FINISHED"}, "", 6},
+      {"a 500 now and then", {"500", "TASK", "500", "FINISHED"}, "", 4},
+      {"an outage outlasting the wait ends with its own message",
+       {"TASK", "503"},
+       "Error describing instance: com.zandor.plix.std.errors.service_unavailable",
+       0},
+      {"a run of 500s past ten minutes ends the wait",
+       {"TASK", "500"},
+       "Error describing instance: com.zandor.plix.std.errors.internal_server_error",
+       0},
+      {"not found ends at once", {"TASK", "404"}, "Error describing instance: com.zandor.plix.std.errors.not_found", 2},
+      {"a refused request ends at once",
+       {"400"},
+       "Error describing instance: com.zandor.plix.std.errors.invalid_request",
+       1},
+      {"forbidden ends at once", {"403"}, "Error describing instance: com.zandor.plix.std.errors.unauthorized", 1},
+      {"a reply that is no task ends at once",
+       {"GARBAGE"},
+       "Error describing instance: com.zandor.plix.std.errors.internal_server_error",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskService service(c.replies);
+    auto wrapper = service.Wrapper();
+    FakeClock clock;
+    tfplugin::Context ctx;
+    auto result = waitForTask(ctx, LookupWait(*wrapper, 1h), clock.Clock());
+    EXPECT_EQ(result.ok(), c.expectedError.empty()) << result.Message();
+    // The standard error's identifier, then what the fake service said.
+    const std::string message = result.Message();
+    EXPECT_TRUE(message == c.expectedError || message.starts_with(c.expectedError + " [")) << message;
+    if (c.lookups != 0) {
+      EXPECT_EQ(service.lookups, c.lookups);
+    }
+  }
+}
+
+TEST(TaskWaitTest, ARunOf500sEndsTheWaitAfterTheWindowNotBefore) {
+  TaskService service({"TASK", "500"});
+  auto wrapper = service.Wrapper();
+  FakeClock clock;
+  tfplugin::Context ctx;
+  const auto start = clock.now;
+  auto result = waitForTask(ctx, LookupWait(*wrapper, 1h), clock.Clock());
+  ASSERT_FALSE(result);
+  const auto waited = clock.now - start;
+  EXPECT_GE(waited, kServerErrorWindow);
+  EXPECT_LT(waited, kServerErrorWindow + 20s);
+}
+
+TEST(TaskWaitTest, AnUnreachableServiceIsAskedUntilTheTimeout) {
+  // The console answers; nothing listens at the service (port 1), so every
+  // connection to it is refused.
+  Console console;
+  auto wrapper = console.Wrapper();
+  FakeClock clock;
+  tfplugin::Context ctx;
+  auto result = waitForTask(ctx, LookupWait(*wrapper, 60s), clock.Clock());
+  EXPECT_EQ(result.Message(),
+            "Error describing instance: com.zandor.plix.std.errors.service_unavailable [Service not available; GET "
+            "\"http://127.0.0.1:1/qel/api/orgs/org-1/tasks/task-1\": connection refused] (the address comes from "
+            "qel_url)");
+  EXPECT_GT(clock.pauses.size(), 5u);
+}
+
+TEST(TaskWaitTest, ReadAfterTheTaskFinishedIsRetriedThroughAnOutage) {
+  TaskService service({"FINISHED"});
+  auto wrapper = service.Wrapper();
+  TaskService reads({"503", "500", "404"});
+  auto readWrapper = reads.Wrapper();
+  auto wait = LookupWait(*wrapper, 1h);
+  auto readWait = LookupWait(*readWrapper, 1h);
+  int runs = 0;
+  // The read: one look-up at the read service; it fails as that service answers.
+  wait.onFinished = [&]() -> tfplugin::Result {
+    ++runs;
+    if (auto got = readWait.poll(); !got) return tfplugin::Fail("Error while getting the SDDC: " + got.error().Text());
+    return tfplugin::Ok();
+  };
+  FakeClock clock;
+  tfplugin::Context ctx;
+  auto result = waitForTask(ctx, wait, clock.Clock());
+  EXPECT_EQ(result.Message(), "Error while getting the SDDC: com.zandor.plix.std.errors.not_found");
+  EXPECT_EQ(runs, 3);
+}
+
+TEST(TaskWaitTest, RenewalThatMeetsABusyConsoleIsTriedAgain) {
+  TaskService service({"401", "401", "TASK", "FINISHED"});
+  auto wrapper = service.Wrapper();
+  service.consoleStatus = 503;
+  auto wait = LookupWait(*wrapper, 1h);
+  wait.renewOnUnauthenticated = wrapper.get();
+  FakeClock clock;
+  clock.onPause = [&] { service.consoleStatus = 200; };
+  tfplugin::Context ctx;
+  auto result = waitForTask(ctx, wait, clock.Clock());
+  ASSERT_TRUE(result) << result.Message();
+  // The busy console cost one pause; the renewed call went on at once.
+  EXPECT_EQ(clock.pauses, (std::vector<long long>{500, 1000}));
 }
 
 TEST(TaskWaitTest, ProgressLineCarriesWhatTheTaskTells) {

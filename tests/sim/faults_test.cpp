@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "sim_fixture.hpp"
 
@@ -121,6 +122,24 @@ TEST_F(FaultInjection, LatencyDelaysEveryApiRequest) {
   auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(get(org_path()).status, 200);
   EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(150));
+}
+
+TEST_F(FaultInjection, ADelayedReplyComesAfterTheRequestTookEffect) {
+  json delay = {{"method", "POST"}, {"path", "/qel/api/orgs/*/sddcs"}, {"ms", 300}, {"count", 1}};
+  ASSERT_EQ(admin("POST", "/_sim/faults", {{"reply_delays", {delay}}}).status, 200);
+  // The creation is there while its reply is still held back.
+  std::thread creator([&] { EXPECT_EQ(post(org_path("/sddcs"), sddc_config("late", 1)).status, 201); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(admin("GET", "/_sim/state").body["sddcs"].size(), 1u);
+  auto begin = std::chrono::steady_clock::now();
+  creator.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
+  // Used up: the next one answers at once.
+  begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(post(org_path("/sddcs"), sddc_config("prompt", 1)).status, 201);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
+  EXPECT_TRUE(admin("GET", "/_sim/faults").body["reply_delays"].empty());
+  EXPECT_EQ(admin("POST", "/_sim/faults", {{"reply_delays", {{{"path", "/x"}}}}}).status, 400) << "no ms";
 }
 
 TEST_F(FaultInjection, ChosenTasksEndFailedAndUndoTheirWork) {

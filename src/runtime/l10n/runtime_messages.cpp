@@ -93,6 +93,7 @@ plix.data.serializers.rest.unsupported_data_value = Data value of type '{type}' 
 plix.data.serializers.rest.marshall.error = Error serializing the REST request: '{errorMessage}'
 plix.data.serializers.rest.path_param.dot_segment = Path parameter '{param}' cannot be '{value}': it would change the path of the request
 plix.data.serializers.unsupported.json.type = Could not determine appropriate DataValue for json type '{jsonType}'
+plix.data.serializers.json.too.many.values = The JSON text holds more than {limit} values, the limit of one reply
 plix.data.serializers.json.marshall.error = Error converting the object to byte stream: '{errorMessage}'
 plix.data.serializers.invalid.type = Cannot serialize a value of type '{type}'
 plix.data.serializers.python.unsupported.python.type = Unsupported native type '{type}' for serialization

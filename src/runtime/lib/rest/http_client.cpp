@@ -12,6 +12,7 @@
 #include "runtime/lib/rest/call_cancellation.hpp"
 #include "runtime/lib/rest/curl_global.hpp"
 #include "runtime/lib/rest/curl_handle_pool.hpp"
+#include "runtime/lib/rest/exchange_record.hpp"
 #include "runtime/lib/rest/extra_trust.hpp"
 #include "runtime/lib/rest/transient_retry.hpp"
 #include "runtime/lib/rest/url_wire_form.hpp"
@@ -105,7 +106,8 @@ struct Hop {
   const HttpHeaders* headers;
   const std::string* body;
   bool hasBody;
-  bool freshConnect = false;  // a new connection, not one from the pool
+  bool changesNothing = false;  // HttpRequest::changesNothing
+  bool freshConnect = false;    // a new connection, not one from the pool
 };
 
 struct HopResult {
@@ -119,10 +121,36 @@ struct HopResult {
   long osErrno = 0;
 };
 
+// Whether the transfer has gone past connecting: from here on the request
+// is on its way to the server.
+bool RequestUnderway(CURL* curl) {
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return pretransfer > 0;
+}
+
+// A request that changes something at the server: the server may act on it
+// as soon as it arrives.
+bool ChangesServerState(std::string_view method, bool changesNothing) {
+  return !changesNothing && method != "GET" && method != "HEAD" && method != "OPTIONS" && method != "TRACE";
+}
+
+struct ProgressWatch {
+  const CallCancellation* cancellation;
+  CURL* curl;
+  // Once underway the request runs to its reply or the client's own limit:
+  // cut off there, it would leave the caller not knowing whether the
+  // server acted (an SDDC created with no one to record it).
+  bool finishOnceUnderway;
+};
+
 // Called by the transport about once a second while nothing moves, and more
 // often while data flows: a nonzero answer aborts the transfer.
-int CheckCancellation(void* cancellation, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const CallCancellation*>(cancellation)->Cancelled() ? 1 : 0;
+int CheckCancellation(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* watch = static_cast<const ProgressWatch*>(data);
+  if (!watch->cancellation->Cancelled()) return 0;
+  if (watch->finishOnceUnderway && RequestUnderway(watch->curl)) return 0;
+  return 1;
 }
 
 long WholeSecondsUp(std::chrono::milliseconds d) {
@@ -214,9 +242,10 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(settings.keepAliveIdle.count()));
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(settings.keepAliveIdle.count()));
   }
+  const ProgressWatch watch{cancellation, curl, ChangesServerState(hop.method, hop.changesNothing)};
   if (cancellation != nullptr) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckCancellation);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<CallCancellation*>(cancellation));
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<ProgressWatch*>(&watch));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   }
   if (deadline) {
@@ -335,11 +364,14 @@ void DropCredentials(HttpHeaders& headers) {
 // One try of a request, redirects included.
 struct Attempt {
   Attempt(HttpResponse response) : outcome(std::move(response)) {}
-  Attempt(TransportError failure, std::string transportText = {})
-      : outcome(std::unexpected(std::move(failure))), brokeBecause(std::move(transportText)) {}
+  Attempt(TransportError failure, std::string transportText = {}, bool unanswered = false)
+      : outcome(std::unexpected(std::move(failure))),
+        brokeBecause(std::move(transportText)),
+        sentWithoutReply(unanswered) {}
 
   std::expected<HttpResponse, TransportError> outcome;
   std::string brokeBecause;  // the transport's text when the connection broke off
+  bool sentWithoutReply = false;  // the request went out on a connection; no reply came
 };
 
 Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& settings, const HttpRequest& request,
@@ -355,7 +387,12 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
   }
 
   HttpHeaders headers = request.headers;
-  Hop hop{request.method, url, &headers, &request.body, !request.body.empty() || !SendsNoBodyWhenEmpty(request.method)};
+  Hop hop{request.method,
+          url,
+          &headers,
+          &request.body,
+          !request.body.empty() || !SendsNoBodyWhenEmpty(request.method),
+          request.changesNothing};
   const std::string emptyBody;
   for (int redirects = 0;; ++redirects) {
     // Each further hop starts from default options; the first one has them
@@ -380,7 +417,8 @@ Attempt SendOnce(detail::CurlHandlePool& pool, const HttpClientSettings& setting
             "timed out after " + SecondsText(settings.connectTimeout) + " without a connection (the connect limit)";
       }
       return Attempt(Failure(kind, request, hop.url, result.errorText),
-                     ConnectionBroke(result.code) ? result.errorText : std::string());
+                     ConnectionBroke(result.code) ? result.errorText : std::string(),
+                     result.connected && result.response.status == 0);
     }
     if (settings.redirects == RedirectPolicy::kDontFollow || !IsRedirect(result.response.status) ||
         !result.redirectUrl) {
@@ -428,6 +466,20 @@ HttpClient::HttpClient(HttpClientSettings settings)
 }
 
 std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& request) const {
+  ExchangeOutcome outcome;
+  outcome.method = request.method;
+  auto done = Exchange(request, outcome);
+  if (done) {
+    outcome.status = done->status;
+  } else {
+    outcome.failure = done.error().kind;
+  }
+  ScopedExchangeRecord::Record(outcome);
+  return done;
+}
+
+std::expected<HttpResponse, TransportError> HttpClient::Exchange(const HttpRequest& request,
+                                                                 ExchangeOutcome& outcome) const {
   if (!IsHttpToken(request.method)) {
     return std::unexpected(
         Failure(TransportFailure::kInvalidRequest, request, request.url, "invalid method " + Quoted(request.method)));
@@ -455,23 +507,27 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
       return std::unexpected(
           Failure(TransportFailure::kCancelled, request, request.url, "the call was cancelled before it was sent"));
     }
-    if (auto callerDeadline = cancellation->Deadline(); callerDeadline && (!deadline || *callerDeadline < *deadline)) {
-      deadline = callerDeadline;
-    }
-    if (deadline && *deadline <= Clock::now()) {
+    const std::optional<Clock::time_point> callerDeadline = cancellation->Deadline();
+    if (callerDeadline && *callerDeadline <= Clock::now()) {
       TransportError late = Failure(TransportFailure::kTimeLimitExceeded, request, request.url,
                                     "timed out before it was sent: the caller's deadline had passed");
       late.callerDeadline = true;
       return std::unexpected(std::move(late));
     }
+    // A request that changes something runs to its reply or the client's
+    // own limit once sent; the caller's deadline only keeps it from starting.
+    if (callerDeadline && !ChangesServerState(request.method, request.changesNothing) &&
+        (!deadline || *callerDeadline < *deadline)) {
+      deadline = callerDeadline;
+    }
   }
   // Which limit a time-out met: the client's own overall limit, or the
   // caller's deadline when that came first.
   const bool deadlineIsCallers = deadline && (settings_.timeout.count() <= 0 || *deadline < start + settings_.timeout);
-  auto sayWhichLimit = [&](std::expected<HttpResponse, TransportError> outcome) {
-    if (outcome || outcome.error().kind != TransportFailure::kTimeLimitExceeded) return outcome;
+  auto sayWhichLimit = [&](std::expected<HttpResponse, TransportError> result) {
+    if (result || result.error().kind != TransportFailure::kTimeLimitExceeded) return result;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - start);
-    TransportError& error = outcome.error();
+    TransportError& error = result.error();
     const std::string shownUrl = error.url;
     error = Failure(
         TransportFailure::kTimeLimitExceeded, request, shownUrl,
@@ -479,12 +535,14 @@ std::expected<HttpResponse, TransportError> HttpClient::Do(const HttpRequest& re
             ? "timed out after " + SecondsText(waited) + " without a reply (the caller's deadline)"
             : "timed out after " + SecondsText(settings_.timeout) + " without a reply (the request time limit)");
     error.callerDeadline = deadlineIsCallers;
-    return outcome;
+    return result;
   };
 
   const TransientRetrySettings& retry = settings_.transientRetry;
   for (int attempt = 1;; ++attempt) {
     Attempt sent = SendOnce(*pool_, settings_, request, url, *origin, deadline, cancellation);
+    outcome.requestSent = outcome.requestSent || sent.sentWithoutReply || sent.outcome.has_value();
+    outcome.connectionBroke = !sent.brokeBecause.empty();
     const std::string cause = TransientCause(request, sent);
     if (cause.empty() || attempt >= retry.maxAttempts) return sayWhichLimit(std::move(sent.outcome));
     std::chrono::milliseconds pause = BackoffBefore(attempt + 1, retry);

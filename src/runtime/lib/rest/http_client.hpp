@@ -20,6 +20,10 @@ struct HttpRequest {
   // is sent as Content-Length 0 except with GET, HEAD, DELETE, OPTIONS and
   // TRACE, which then carry no body at all.
   std::string body;
+  // The request changes nothing at the server although its method would
+  // say it does (a token exchange sent as a POST): a cancellation or the
+  // caller's deadline ends it even once it is underway.
+  bool changesNothing = false;
 };
 
 struct HttpResponse {
@@ -100,6 +104,7 @@ struct HttpClientSettings {
 namespace detail {
 class CurlHandlePool;
 }
+struct ExchangeOutcome;
 
 // A thread-safe HTTP(S) client: any number of threads may call Do at once.
 // An idempotent request (transient_retry.hpp) that meets a transient
@@ -107,7 +112,11 @@ class CurlHandlePool;
 // ever sent twice.
 // Copies share their connection pool. A call ends early under the calling
 // thread's CallCancellation (call_cancellation.hpp): at once when it is
-// cancelled, and by its deadline when that comes before the overall limit. Server certificates are always
+// cancelled, and by its deadline when that comes before the overall limit;
+// a request that changes something (any method but GET, HEAD, OPTIONS and
+// TRACE) is held back by them only until it is underway, and then runs to
+// its reply or the overall limit. Each call is recorded in the calling
+// thread's ScopedExchangeRecord scopes (exchange_record.hpp). Server certificates are always
 // verified; proxies come from the environment (http_proxy, https_proxy,
 // no_proxy). Header names are sent in canonical capitalisation.
 class HttpClient {
@@ -119,6 +128,9 @@ class HttpClient {
   const HttpClientSettings& Settings() const noexcept { return settings_; }
 
  private:
+  // Do, telling `outcome` what became of the request (exchange_record.hpp).
+  std::expected<HttpResponse, TransportError> Exchange(const HttpRequest& request, ExchangeOutcome& outcome) const;
+
   HttpClientSettings settings_;
   std::shared_ptr<detail::CurlHandlePool> pool_;
 };

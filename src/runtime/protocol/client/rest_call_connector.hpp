@@ -9,7 +9,7 @@
 namespace plix::protocol::client {
 
 // A new connector with the same base URL, HTTP client (and so the same
-// connection pool), security context and default-content-type flag as
+// connection pool), security context, security renewal and default-content-type flag as
 // `shared`, but with connection metadata and an application context of its
 // own: calls made through it cannot overwrite what calls through another
 // one set. The application context, if `shared` has one, is copied.

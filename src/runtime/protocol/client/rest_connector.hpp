@@ -14,6 +14,7 @@
 #include "runtime/core/api_provider.hpp"
 #include "runtime/lib/rest/http_client.hpp"
 #include "runtime/protocol/client/connector.hpp"
+#include "runtime/protocol/client/security_renewal.hpp"
 
 namespace plix::protocol::client {
 
@@ -39,6 +40,10 @@ class RestConnector final : public Connector,
   void SetConnectionMetadata(client::ConnectionMetadata metadata) override {
     connectionMetadata_ = std::move(metadata);
   }
+  // Asked for new credentials when the service answers a call with 401;
+  // the call is then sent once more with them. None: the 401 is the answer.
+  const SecurityRenewalPtr& SecurityRenewal() const { return renewal_; }
+  void SetSecurityRenewal(SecurityRenewalPtr renewal) { renewal_ = std::move(renewal); }
   // When set, requests without a "Content-Type" header get "application/json".
   bool EnableDefaultContentType() const { return enableDefaultContentType_; }
   void SetEnableDefaultContentType(bool enable) { enableDefaultContentType_ = enable; }
@@ -62,6 +67,7 @@ class RestConnector final : public Connector,
   core::ApplicationContextPtr appContext_;
   std::optional<client::ConnectionMetadata> connectionMetadata_;
   bool enableDefaultContentType_ = false;
+  SecurityRenewalPtr renewal_;
 };
 
 // The URL and client filled in, the default content type enabled, no

@@ -8,6 +8,7 @@
 
 #include "runtime/bindings/std_error_values.hpp"
 #include "runtime/common/operation_id.hpp"
+#include "runtime/data/serializers/cleanjson/json_to_data_value_decoder.hpp"
 #include "runtime/data/serializers/rest/request_serializer.hpp"
 #include "runtime/data/serializers/rest/response_deserializer.hpp"
 #include "runtime/l10n/runtime_error.hpp"
@@ -174,10 +175,30 @@ core::MethodResult RestConnector::Invoke(const std::string&, const std::string&,
   request.headers = RequestHeaders(*serialized, EnableDefaultContentType(), *context);
 
   auto response = HttpClient().Do(request);
+  if (response && response->status == 401 && renewal_) {
+    // Refused credentials: the service has not acted, so the call goes once
+    // more with renewed ones, which this connector keeps for its next calls.
+    if (auto renewed = renewal_->Renew(context->SecurityContext()); renewed && renewed != context->SecurityContext()) {
+      context->SetSecurityContext(renewed);
+      securityContext_ = std::move(renewed);
+      if (auto again = rest::SerializeRequests(*structure, context.get(), metadata)) {
+        request.headers = RequestHeaders(*again, EnableDefaultContentType(), *context);
+        response = HttpClient().Do(request);
+      }
+    }
+  }
   if (!response) return TransportFailed(response.error());
 
   auto decoded = rest::DeserializeResponse(response->status, response->body);
-  if (!decoded) return Fail(kInternalServerError, "plix.protocol.client.response.unmarshall.error");
+  if (!decoded) {
+    // A reply past the value limit is refused as one past the size limit is.
+    if (const auto* runtime = std::get_if<l10n::Error>(&decoded.error());
+        runtime != nullptr && runtime->ID() == cleanjson::kTooManyValuesKey) {
+      return Fail(kInvalidRequest, "plix.protocol.client.request.error",
+                  {{"errMsg", request.method + " \"" + rest::UrlWireForm(request.url) + "\": " + runtime->Text()}});
+    }
+    return Fail(kInternalServerError, "plix.protocol.client.response.unmarshall.error");
+  }
   if (decoded->error) return core::MethodResult::Failure(std::move(decoded->error));
   return core::MethodResult::Success(std::move(decoded->result));
 }

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <zlib.h>
 
 #include "runtime/lib/rest/call_cancellation.hpp"
+#include "runtime/lib/rest/exchange_record.hpp"
 #include "runtime/lib/rest/http_client.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "runtime/lib/rest/support/raw_capture_server.hpp"
@@ -184,6 +186,109 @@ TEST(HttpClientLimitsTest, TheCallersDeadlineBoundsTheCall) {
   ASSERT_FALSE(late.has_value());
   EXPECT_EQ(late.error().kind, TransportFailure::kTimeLimitExceeded) << late.error().message;
   EXPECT_TRUE(server.Requests().empty());
+}
+
+// A stop or the caller's deadline ends a request that changes something
+// only until it is underway; sent, it runs to its reply or the client's own
+// limit, so that the caller learns whether the server acted.
+TEST(HttpClientLimitsTest, ARequestThatChangesSomethingRunsToItsOwnLimitOnceSent) {
+  struct Case {
+    const char* method;
+    bool changesNothing;
+    bool byDeadline;  // the caller's deadline passes; else the caller cancels
+    TransportFailure kind;
+    bool runsToTheLimit;
+    // Filled by the call.
+    std::expected<HttpResponse, TransportError> response = std::unexpected(TransportError{});
+    Clock::duration took{};
+    bool sentWithoutReply = false;
+  } cases[] = {
+      {"GET", false, false, TransportFailure::kCancelled, false},
+      {"GET", false, true, TransportFailure::kTimeLimitExceeded, false},
+      {"POST", false, false, TransportFailure::kTimeLimitExceeded, true},
+      {"POST", false, true, TransportFailure::kTimeLimitExceeded, true},
+      {"PATCH", false, false, TransportFailure::kTimeLimitExceeded, true},
+      {"DELETE", false, false, TransportFailure::kTimeLimitExceeded, true},
+      {"POST", true, false, TransportFailure::kCancelled, false},
+  };
+  // The transport looks at a cancellation about once a second while
+  // nothing moves, so the cases run side by side.
+  static constexpr std::chrono::milliseconds kOwnLimit{3000};
+  std::vector<std::thread> calls;
+  for (auto& c : cases) {
+    calls.emplace_back([&c] {
+      testing::SilentListener silent;
+      TestCancellation cancellation;
+      if (c.byDeadline) cancellation.SetDeadline(Clock::now() + 300ms);
+      const ScopedCallCancellation scope(cancellation);
+      std::thread stopper([&] {
+        std::this_thread::sleep_for(300ms);
+        if (!c.byDeadline) cancellation.Cancel();
+      });
+      HttpRequest request = Get(SilentUrl(silent));
+      request.method = c.method;
+      request.body = c.method == std::string("GET") ? "" : "{}";
+      request.changesNothing = c.changesNothing;
+      const ScopedExchangeRecord record;
+      const auto start = Clock::now();
+      c.response = HttpClient(Limits(kOwnLimit, 60s)).Do(request);
+      c.took = Clock::now() - start;
+      c.sentWithoutReply = record.AnySentWithoutReply();
+      stopper.join();
+    });
+  }
+  for (auto& call : calls) call.join();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + (c.changesNothing ? " changing nothing" : "") +
+                 (c.byDeadline ? " past the deadline" : " cancelled"));
+    ASSERT_FALSE(c.response.has_value());
+    EXPECT_EQ(c.response.error().kind, c.kind) << c.response.error().message;
+    if (c.runsToTheLimit) {
+      EXPECT_GE(c.took, kOwnLimit - 100ms);
+    } else {
+      EXPECT_LT(c.took, 2500ms);
+    }
+    EXPECT_TRUE(c.sentWithoutReply);
+  }
+}
+
+TEST(HttpClientLimitsTest, TheExchangeRecordTellsARefusalALostReplyAndAnAnswerApart) {
+  testing::SilentListener silent;
+  testing::LocalServer busy([](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+  ScriptedServer reset(ResetAfterTheRequest);
+  HttpRequest post = Get("");
+  post.method = "POST";
+  struct Case {
+    const char* what;
+    std::string url;
+    long status;
+    std::optional<TransportFailure> failure;
+    bool sentWithoutReply;
+    bool broke;
+  } cases[] = {
+      {"nothing listens", "http://127.0.0.1:1/x", 0, TransportFailure::kConnectionRefused, false, false},
+      {"no reply in time", SilentUrl(silent), 0, TransportFailure::kTimeLimitExceeded, true, false},
+      {"an answer", busy.BaseUrl() + "/x", 503, std::nullopt, false, false},
+      {"a reset", reset.BaseUrl() + "/x", 0, TransportFailure::kOther, true, true},
+  };
+  const ScopedExchangeRecord outer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    post.url = c.url;
+    const ScopedExchangeRecord record;
+    EXPECT_FALSE(record.Last().has_value());
+    (void)HttpClient(Limits(500ms, 60s)).Do(post);
+    ASSERT_TRUE(record.Last().has_value());
+    const ExchangeOutcome& outcome = *record.Last();
+    EXPECT_EQ(outcome.method, "POST");
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.SentWithoutReply(), c.sentWithoutReply);
+    EXPECT_EQ(record.AnySentWithoutReply(), c.sentWithoutReply);
+    EXPECT_EQ(outcome.connectionBroke, c.broke);
+    EXPECT_EQ(outer.Last()->status, c.status) << "the enclosing scope records it too";
+  }
+  EXPECT_TRUE(outer.AnySentWithoutReply());
 }
 
 TEST(HttpClientLimitsTest, ScopesNestAndRestore) {

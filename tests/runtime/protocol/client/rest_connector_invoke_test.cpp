@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "runtime/data/serializers/cleanjson/json_to_data_value_decoder.hpp"
 #include "runtime/core/application_context.hpp"
 #include "runtime/data/data_values.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
@@ -286,6 +287,12 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
   });
   rest::HttpClientSettings smallReplies;
   smallReplies.maxReplyBytes = 1024;
+  // Small in bytes, past the value limit of a decoded reply.
+  LocalServer manyValuesServer([](const httplib::Request&, httplib::Response& res) {
+    std::string list = "[0";
+    for (std::size_t i = 0; i < cleanjson::kMaxJsonValues; ++i) list += ",0";
+    res.set_content(list + "]", "application/json");
+  });
 
   // Each failure: its standard error and message, then its full text under
   // a key of its kind, naming the method, the URL and what happened.
@@ -353,6 +360,14 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
        "",
        transport + "refused",
        "GET \"" + refusedUrl + "/items\": connection refused"},
+      {"reply beyond the value limit",
+       manyValuesServer.BaseUrl(),
+       {},
+       "com.zandor.plix.std.errors.invalid_request",
+       "plix.protocol.client.request.error",
+       "Error completing client request 'GET \"" + manyValuesServer.BaseUrl() +
+           "/items\": The JSON text holds more than " + std::to_string(cleanjson::kMaxJsonValues) +
+           " values, the limit of one reply'"},
       {"trusted certificate", tlsServer.BaseUrl(), trusting, "", ""},
   };
   for (const auto& c : cases) {
@@ -364,7 +379,10 @@ TEST(RestConnectorInvokeTest, TransportFailuresBecomeTheirStandardErrors) {
       continue;
     }
     EXPECT_EQ(ErrorName(result), c.error);
-    EXPECT_EQ(MessageIds(result), (std::vector<std::string>{c.messageId, c.detailId}));
+    // A failure of the transport carries its full text as a second message.
+    std::vector<std::string> ids{c.messageId};
+    if (!c.detailId.empty()) ids.push_back(c.detailId);
+    EXPECT_EQ(MessageIds(result), ids);
     EXPECT_TRUE(MessageText(result).starts_with(c.textStart)) << MessageText(result);
     EXPECT_NE(MessageText(result, 1).find(c.detailText), std::string::npos) << MessageText(result, 1);
     EXPECT_EQ(MessageText(result, 1).find("secret"), std::string::npos) << MessageText(result, 1);

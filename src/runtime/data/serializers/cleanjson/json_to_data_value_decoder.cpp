@@ -33,6 +33,8 @@ constexpr std::size_t kSyntaxErrorBytes = 300;
 // are placed in their parent when they open and filled as they are read.
 class DataValueBuilder final : public nlohmann::json_sax<Json> {
  public:
+  explicit DataValueBuilder(std::size_t maxValues) : maxValues_(maxValues) {}
+
   std::optional<JsonDecodeError> failure;
   DataValuePtr root;
 
@@ -109,6 +111,10 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
   };
 
   bool Put(DataValuePtr value) {
+    if (++values_ > maxValues_) {
+      failure.emplace(l10n::NewRuntimeError(kTooManyValuesKey, {{"limit", std::to_string(maxValues_)}}));
+      return false;
+    }
     if (open_.empty()) {
       root = std::move(value);
     } else if (open_.back().list) {
@@ -120,6 +126,8 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
   }
 
   std::vector<Open> open_;
+  std::size_t maxValues_;
+  std::size_t values_ = 0;
 };
 
 }  // namespace
@@ -132,7 +140,7 @@ std::expected<DataValuePtr, JsonDecodeError> JsonToDataValueDecoder::Decode(std:
     repaired = log::ReplaceInvalidUtf8(json);
     json = repaired;
   }
-  DataValueBuilder builder;
+  DataValueBuilder builder(maxValues_);
   const bool strict = trailing == TrailingText::kReject;
   const bool ok = Json::sax_parse(json.begin(), json.end(), &builder, Json::input_format_t::json, strict);
   if (!ok || builder.failure) {

@@ -45,11 +45,24 @@ enum class TrailingText {
 // any code that walks the tree.
 inline constexpr std::size_t kMaxJsonNesting = 512;
 
+// A text that decodes to more values than this (every number, string,
+// object, array and null counts one) fails to decode with the runtime error
+// "plix.data.serializers.json.too.many.values": far above the largest reply
+// of the service (a list of SDDCs holds some ten thousand), and it bounds
+// what one reply may cost in memory, about 100 bytes a value in all.
+inline constexpr std::size_t kMaxJsonValues = 2'000'000;
+inline constexpr const char* kTooManyValuesKey = "plix.data.serializers.json.too.many.values";
+
 class JsonToDataValueDecoder {
  public:
+  explicit JsonToDataValueDecoder(std::size_t maxValues = kMaxJsonValues) : maxValues_(maxValues) {}
+
   // Invalid UTF-8 inside strings is read as U+FFFD.
   std::expected<data::DataValuePtr, JsonDecodeError> Decode(std::string_view json,
                                                             TrailingText trailing = TrailingText::kReject) const;
+
+ private:
+  std::size_t maxValues_;
 };
 
 }  // namespace plix::cleanjson

@@ -139,6 +139,33 @@ TEST(JsonDecoderTest, NestingBeyondTheLimitFails) {
   }
 }
 
+// Every value counts towards the limit, containers and nulls included; one
+// past it fails the whole text with the clear error.
+TEST(JsonDecoderTest, MoreValuesThanTheLimitFail) {
+  const std::string tooMany = "The JSON text holds more than 5 values, the limit of one reply";
+  struct Case {
+    const char* json;
+    bool fits;
+  } cases[] = {
+      {"[1,2,3,4]", true},
+      {R"({"a":[null,"x"],"b":true})", true},
+      {"[1,2,3,4,5]", false},
+      {R"({"a":{"b":{"c":{"d":{"e":1}}}}})", false},
+      {R"([[],[],[],[],[]])", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto decoded = JsonToDataValueDecoder(5).Decode(c.json);
+    EXPECT_EQ(decoded.has_value(), c.fits);
+    if (!c.fits) {
+      ASSERT_FALSE(decoded.has_value());
+      ASSERT_NE(decoded.error().RuntimeError(), nullptr);
+      EXPECT_EQ(decoded.error().RuntimeError()->ID(), kTooManyValuesKey);
+      EXPECT_EQ(decoded.error().Text(), tooMany);
+    }
+  }
+}
+
 TEST(JsonDecoderTest, TrailingTextCanBeIgnored) {
   auto value = DecodeOk(R"({"a":1} trailing garbage)", TrailingText::kIgnore);
   ASSERT_NE(As<StructValue>(value), nullptr);
