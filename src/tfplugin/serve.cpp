@@ -71,15 +71,18 @@ std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificateBas
 }
 
 // The server has one client, the host, and waits on it most of its life.
-// One completion queue with one thread polling it: a call that arrives
-// while that thread works starts another one, which ends with its call, so
-// concurrent calls still run side by side. The poller's timeout only makes
-// an idle poller wake up to look again, so it is long; the server's
-// shutdown wakes it at once.
+// One completion queue, polled by one or two threads: a call that takes
+// the last poller starts another thread, and a thread that ends its call
+// polls again while there are fewer than two pollers, or else ends. With
+// one poller at most, every call would start a thread and end one; with
+// two, calls one after another reuse the same two threads, and concurrent
+// calls still run side by side. The pollers' timeout only makes an idle
+// poller wake up to look again, so it is long; the server's shutdown wakes
+// them at once.
 void ForOneClient(grpc::ServerBuilder& builder) {
   builder.SetSyncServerOption(grpc::ServerBuilder::NUM_CQS, 1);
   builder.SetSyncServerOption(grpc::ServerBuilder::MIN_POLLERS, 1);
-  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, 2);
   builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 

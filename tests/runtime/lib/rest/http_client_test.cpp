@@ -90,6 +90,25 @@ TEST(HttpClientTest, HeaderNamesGoInCanonicalCapitalisationAndNoTransportDefault
   }
 }
 
+// Gzip is the one encoding offered: the service's other encodings cost it
+// far more to compress than the transfer saves on a local or nearby link.
+TEST(HttpClientTest, OffersGzipAloneAndDecodesAGzipReply) {
+  // {"a":1}, gzip-compressed.
+  const std::string gzipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x4a\x54\xb2\x32\xac\x05\x00\xaf"
+      "\xac\x1b\x56\x07\x00\x00\x00",
+      27);
+  testing::RawCaptureServer server(
+      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 27\r\n"
+      "Connection: close\r\n\r\n" +
+      gzipped);
+  auto response = HttpClient().Do(Request("GET", server.BaseUrl() + "/x"));
+  ASSERT_TRUE(response.has_value()) << response.error().message;
+  EXPECT_EQ(response->body, R"({"a":1})");
+  const std::string raw = server.Requests().back();
+  EXPECT_NE(raw.find("\r\nAccept-Encoding: gzip\r\n"), std::string::npos) << raw;
+}
+
 TEST(HttpClientTest, NoContentTypeUnlessTheCallerSetsOne) {
   LocalServer server(Echo);
   ASSERT_TRUE(HttpClient().Do(Request("POST", server.BaseUrl() + "/x", "a=b")).has_value());
