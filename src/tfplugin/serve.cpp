@@ -35,6 +35,7 @@ constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2
 // the server shuts down; open streams are cancelled after it.
 constexpr std::chrono::milliseconds kAnswerGrace{250};
 constexpr int kIdlePollerTimeoutMs = 3600 * 1000;
+constexpr int kMaxPollers = 16;
 constexpr size_t kMaxUnixPath = 100;  // sun_path holds 108 bytes
 
 // A private directory for the socket, so no other user can reach or
@@ -71,18 +72,18 @@ std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificateBas
 }
 
 // The server has one client, the host, and waits on it most of its life.
-// One completion queue, polled by one or two threads: a call that takes
-// the last poller starts another thread, and a thread that ends its call
-// polls again while there are fewer than two pollers, or else ends. With
-// one poller at most, every call would start a thread and end one; with
-// two, calls one after another reuse the same two threads, and concurrent
-// calls still run side by side. The pollers' timeout only makes an idle
-// poller wake up to look again, so it is long; the server's shutdown wakes
-// them at once.
+// One completion queue and its polling threads: a call that takes the last
+// poller starts another thread, and a thread that ends its call polls again
+// while there are fewer than kMaxPollers pollers, or else ends. With one
+// poller at most, every call would start a thread and end one; the host
+// makes up to ten calls at once (its default parallelism), so up to
+// kMaxPollers threads stay to take the next ones, and bursts of calls reuse
+// them instead of starting threads. An idle poller only wakes at its
+// timeout, which is long; the server's shutdown wakes them at once.
 void ForOneClient(grpc::ServerBuilder& builder) {
   builder.SetSyncServerOption(grpc::ServerBuilder::NUM_CQS, 1);
   builder.SetSyncServerOption(grpc::ServerBuilder::MIN_POLLERS, 1);
-  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, 2);
+  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, kMaxPollers);
   builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -485,6 +487,32 @@ TEST(HttpClientTest, CookieJarKeepsCookiesBetweenRequests) {
   }
   EXPECT_EQ(withJar.Do(Request("GET", server.BaseUrl() + "/next"))->body, "session=s1");
   EXPECT_EQ(withoutJar.Do(Request("GET", server.BaseUrl() + "/next"))->body, "");
+}
+
+// Requests one after another go over one connection, with a cookie jar
+// (whose transfer handles are not kept) as without one.
+TEST(HttpClientTest, RequestsOneAfterAnotherReuseTheConnection) {
+  std::mutex mutex;
+  std::set<int> clientPorts;
+  LocalServer server(
+      [&](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        clientPorts.insert(req.remote_port);
+        res.set_content("ok", "text/plain");
+      },
+      nullptr, 0, 100);
+  HttpClientSettings jarSettings;
+  jarSettings.cookieJar = std::make_shared<CookieJar>();
+  for (const HttpClientSettings& settings : {HttpClientSettings{}, jarSettings}) {
+    SCOPED_TRACE(settings.cookieJar ? "with a cookie jar" : "without a cookie jar");
+    clientPorts.clear();
+    {
+      const HttpClient client(settings);
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.Do(Request("GET", server.BaseUrl() + "/x")).has_value());
+    }
+    EXPECT_EQ(clientPorts.size(), 1u);
+  }
+  jarSettings.cookieJar.reset();  // its connections close before the server stops
 }
 
 TEST(HttpClientConcurrencyTest, ConcurrentRequestsEachGetTheirOwnReply) {
