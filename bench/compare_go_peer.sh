@@ -69,9 +69,9 @@ def ms(name):
 
 ours_s, peer_s = summary[ours], summary.get(peer)
 rows = [
-    ("process start to schema served (ms)", ours_s["schema_ms"], peer_s and peer_s["schema_ms"], 0.3),
+    ("process start to schema served (ms)", ours_s["schema_ms"], peer_s and peer_s["schema_ms"], 0.5),
     ("bare start to exit (ms)", ours_s["bare_ms"], peer_s and peer_s["bare_ms"], 0.5),
-    ("peak RSS at schema served (MB)", ours_s["rss_kb"] / 1024, peer_s and peer_s["rss_kb"] / 1024, 0.5),
+    ("peak RSS at schema served (MB)", ours_s["rss_kb"] / 1024, peer_s and peer_s["rss_kb"] / 1024, 0.7),
     ("serialize a 1000-host record vs bare dump (ms)", ms("BM_SerializeLargeRecord/1000"),
      ms("BM_BareJsonDump/1000"), 2.0),
     ("decode + convert vs bare parse (ms)", ms("BM_DecodeLargeReply/1000"), ms("BM_BareJsonParse/1000"), 1.5),

@@ -41,6 +41,7 @@ constexpr std::chrono::milliseconds kAnswerGrace{250};
 constexpr int kIdlePollerTimeoutMs = 3600 * 1000;
 // How often the plugin looks whether the host that started it still runs.
 constexpr std::chrono::milliseconds kHostCheckInterval{500};
+constexpr int kMaxPollers = 16;
 
 // A private directory for the socket, so no other user can reach or
 // replace it; the host finds the socket through the handshake line.
@@ -94,15 +95,18 @@ std::shared_ptr<grpc::ServerCredentials> Credentials(std::string& certificateBas
 }
 
 // The server has one client, the host, and waits on it most of its life.
-// One completion queue with one thread polling it: a call that arrives
-// while that thread works starts another one, which ends with its call, so
-// concurrent calls still run side by side. The poller's timeout only makes
-// an idle poller wake up to look again, so it is long; the server's
-// shutdown wakes it at once.
+// One completion queue and its polling threads: a call that takes the last
+// poller starts another thread, and a thread that ends its call polls again
+// while there are fewer than kMaxPollers pollers, or else ends. With one
+// poller at most, every call would start a thread and end one; the host
+// makes up to ten calls at once (its default parallelism), so up to
+// kMaxPollers threads stay to take the next ones, and bursts of calls reuse
+// them instead of starting threads. An idle poller only wakes at its
+// timeout, which is long; the server's shutdown wakes them at once.
 void ForOneClient(grpc::ServerBuilder& builder) {
   builder.SetSyncServerOption(grpc::ServerBuilder::NUM_CQS, 1);
   builder.SetSyncServerOption(grpc::ServerBuilder::MIN_POLLERS, 1);
-  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, 1);
+  builder.SetSyncServerOption(grpc::ServerBuilder::MAX_POLLERS, kMaxPollers);
   builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 

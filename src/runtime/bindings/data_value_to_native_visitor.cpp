@@ -257,8 +257,14 @@ ErrorList DataValueToNativeVisitor::VisitOptional(const OptionalType& type) {
   } else if (!converter_.Permissive()) {
     return Unexpected("OptionalValue", value_);
   } else {
+    // A decoded reply carries a present optional field as its bare value
+    // and an absent one as null; say which of the two this was.
     log::RuntimeLogger().Debugf("Expected OptionalValue but found %s", data::TypeNameOf(value_));
-    log::RuntimeLogger().Debug("Tolerating absence of optional value");
+    if (value_) {
+      log::RuntimeLogger().Debugf("Taking the present %s value as the optional's content", data::TypeNameOf(value_));
+    } else {
+      log::RuntimeLogger().Debug("Tolerating absence of optional value");
+    }
     inner = value_;
   }
   return Nested(std::move(inner), *type.ElementType(), target_, true);

@@ -331,18 +331,28 @@ constexpr RecordDecl<Self, RecordKind::Error, F...> ErrorRecord(std::string_view
   return {name, {fields...}};
 }
 
+// Built once per record, at its first use (binding types are immutable, so
+// every caller shares the one tree; the first use is thread-safe). A record
+// refers to others, and to itself, only through references resolved later,
+// so building one never waits on another's first use.
 template <class R>
 StructTypePtr StructTypeOf() {
   static_assert(R::kRecord.kKind == RecordKind::Structure, "an error record has an ErrorType");
-  auto [fields, names] = record_detail::FieldsOf<R>();
-  return NewStructType(std::string(R::kRecord.name), std::move(fields), &NativeTypeOf<R>(), std::move(names));
+  static const StructTypePtr kType = [] {
+    auto [fields, names] = record_detail::FieldsOf<R>();
+    return NewStructType(std::string(R::kRecord.name), std::move(fields), &NativeTypeOf<R>(), std::move(names));
+  }();
+  return kType;
 }
 
 template <class R>
 ErrorTypePtr ErrorTypeOf() {
   static_assert(R::kRecord.kKind == RecordKind::Error, "a structure record has a StructType");
-  auto [fields, names] = record_detail::FieldsOf<R>();
-  return NewErrorType(std::string(R::kRecord.name), std::move(fields), &NativeTypeOf<R>(), std::move(names));
+  static const ErrorTypePtr kType = [] {
+    auto [fields, names] = record_detail::FieldsOf<R>();
+    return NewErrorType(std::string(R::kRecord.name), std::move(fields), &NativeTypeOf<R>(), std::move(names));
+  }();
+  return kType;
 }
 
 template <class R>

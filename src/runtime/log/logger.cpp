@@ -2,11 +2,30 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
 namespace plix::log {
+
+namespace {
+
+bool IsDebugOrFiner(std::string_view level) {
+  std::string upper(level);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "TRACE" || upper == "DEBUG" || upper == "JSON";
+}
+
+}  // namespace
+
+bool HostLogsDebug(const char* providerLevel, const char* level) {
+  if (providerLevel && *providerLevel) return IsDebugOrFiner(providerLevel);
+  return level && IsDebugOrFiner(level);
+}
+
+bool HostLogsDebug() { return HostLogsDebug(std::getenv("TF_LOG_PROVIDER"), std::getenv("TF_LOG")); }
 
 void DefaultLogger::WriteLine(Level, std::string_view text) {
   const std::time_t now = std::time(nullptr);
@@ -33,7 +52,7 @@ void DefaultLogger::WriteLine(Level, std::string_view text) {
 
 std::unique_ptr<Logger> NewDefaultLogger() { return std::make_unique<DefaultLogger>(); }
 
-Logger& RuntimeLogger() {
+DefaultLogger& RuntimeLogger() {
   static DefaultLogger logger;
   return logger;
 }

@@ -56,27 +56,18 @@ std::string CauseOf(const plix::stderrors::StandardError& error) {
 
 }  // namespace
 
-GeneratedClient::GeneratedClient(const Interface& description, ConnectorPtr connector)
-    : description_(description),
-      interfaceName_(description.name),
-      interfaceDefinition_(core::InterfaceIdentifier(description.name), IdentifiersOf(description)),
-      methodIdentifiers_(interfaceDefinition_.MethodIdentifiers()),
-      interfaceIdentifier_(description.name),
-      connector_(std::move(connector)) {
-  for (const DeclaredError& error : CommonErrors()) errorBindingMap_[error.identifier] = error.bindingType();
-  // Builders run on the complete record: they read the connector and add
-  // the declared errors to the error binding map.
-  for (const Operation& operation : description.operations) {
-    methodNameToDefMap_[operation.wireName] = BuildMethodDefinition(operation);
-  }
-}
+namespace {
 
-std::optional<core::MethodDefinition> GeneratedClient::BuildMethodDefinition(const Operation& operation) {
-  if (!connector_) return std::nullopt;
-  const bindings::TypeConverterPtr converter = connector_->TypeConverter();
+// The method definition of one operation, adding its declared errors to the
+// error binding map; none, with the failing part logged, when a binding type
+// yields no data definition, and none without a converter.
+std::optional<core::MethodDefinition> BuildMethodDefinition(
+    const Interface& description, const Operation& operation, const bindings::StructTypePtr& inputType,
+    const bindings::TypeConverterPtr& converter, std::map<std::string, bindings::BindingTypePtr>& errorBindings) {
+  if (!converter) return std::nullopt;
   const std::string where =
-      description_.className + "." + IdentifierName(description_.generation, operation) + " method's ";
-  auto input = converter->ConvertToDataDefinition(InputType(operation));
+      description.className + "." + IdentifierName(description.generation, operation) + " method's ";
+  auto input = converter->ConvertToDataDefinition(inputType);
   auto output = converter->ConvertToDataDefinition(operation.output);
   if (!input) {
     plix::log::RuntimeLogger().Errorf("Error in ConvertToDataDefinition for %sinput - %s", where,
@@ -91,7 +82,7 @@ std::optional<core::MethodDefinition> GeneratedClient::BuildMethodDefinition(con
   std::vector<core::ErrorDefinitionPtr> errors;
   for (const DeclaredError& error : operation.errors) {
     bindings::BindingTypePtr type = error.bindingType();
-    errorBindingMap_[error.identifier] = type;
+    errorBindings[error.identifier] = type;
     auto definition = converter->ConvertToDataDefinition(type);
     if (!definition) {
       plix::log::RuntimeLogger().Errorf("Error in ConvertToDataDefinition for %serrors.%s error - %s", where,
@@ -100,10 +91,47 @@ std::optional<core::MethodDefinition> GeneratedClient::BuildMethodDefinition(con
     }
     errors.push_back(std::dynamic_pointer_cast<data::ErrorDefinition>(*definition));
   }
-  return core::NewMethodDefinition(
-      core::MethodIdentifier(interfaceIdentifier_, IdentifierName(description_.generation, operation)), *input, *output,
-      std::move(errors));
+  return core::NewMethodDefinition(core::MethodIdentifier(core::InterfaceIdentifier(description.name),
+                                                          IdentifierName(description.generation, operation)),
+                                   *input, *output, std::move(errors));
 }
+
+// Builders run on the complete record: each adds its declared errors to the
+// error binding map, which starts with the common standard errors.
+std::shared_ptr<const InterfaceDefinitions> BuildDefinitions(const Interface& description,
+                                                             const bindings::TypeConverterPtr& converter) {
+  auto built = std::make_shared<InterfaceDefinitions>(InterfaceDefinitions{
+      .interfaceDefinition =
+          core::InterfaceDefinition(core::InterfaceIdentifier(description.name), IdentifiersOf(description)),
+      .methodNameToDefMap = {},
+      .errorBindingMap = {},
+      .inputTypes = {},
+      .restMetadata = {}});
+  for (const DeclaredError& error : CommonErrors()) built->errorBindingMap[error.identifier] = error.bindingType();
+  for (const Operation& operation : description.operations) {
+    bindings::StructTypePtr inputType = InputType(operation);
+    built->methodNameToDefMap[operation.wireName] =
+        BuildMethodDefinition(description, operation, inputType, converter, built->errorBindingMap);
+    built->inputTypes.push_back(std::move(inputType));
+    built->restMetadata.push_back(
+        std::make_shared<const plix::protocol::OperationRestMetadata>(RestMetadata(description.generation, operation)));
+  }
+  return built;
+}
+
+}  // namespace
+
+// The first client of an interface builds what all its clients share; a
+// client without a connector has no converter to build definitions with, so
+// it gets its own, without any, and leaves the shared ones to a later client.
+GeneratedClient::GeneratedClient(const Interface& description, ConnectorPtr connector)
+    : description_(description),
+      interfaceName_(description.name),
+      definitions_(connector ? description.shared.GetOrBuild(
+                                   [&] { return BuildDefinitions(description, connector->TypeConverter()); })
+                             : BuildDefinitions(description, nullptr)),
+      interfaceIdentifier_(description.name),
+      connector_(std::move(connector)) {}
 
 core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& context, const std::string&,
                                            const std::string& methodName, const data::DataValuePtr& input) {
@@ -116,16 +144,16 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
   if (!operation || !connector_ || args.size() != operation->params.size()) {
     return std::unexpected(CallError::Plain(description_.className + " cannot call " + std::string(wireName)));
   }
+  const auto index = static_cast<std::size_t>(operation - description_.operations.data());
   bindings::TypeConverterPtr converter = connector_->TypeConverter();
 
-  bindings::StructValueBuilder builder = bindings::NewStructValueBuilder(InputType(*operation), converter);
+  bindings::StructValueBuilder builder = bindings::NewStructValueBuilder(definitions_->inputTypes[index], converter);
   for (std::size_t i = 0; i < args.size(); ++i) builder.AddStructField(operation->params[i].nativeName, args[i]);
   auto input = builder.GetStructValue();
   if (!input) return std::unexpected(JoinedError(input.error()));
 
   plix::protocol::client::ConnectionMetadata metadata;
-  metadata.emplace(std::string(plix::protocol::client::kRestMetadataKey),
-                   std::any(RestMetadata(description_.generation, *operation)));
+  metadata.emplace(std::string(plix::protocol::client::kRestMetadataKey), std::any(definitions_->restMetadata[index]));
   if (description_.generation == Generation::NetworkIntegration)
     metadata.emplace("isStreamingResponse", std::any(false));
   connector_->SetConnectionMetadata(std::move(metadata));
@@ -135,8 +163,9 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
   if (const std::shared_ptr<data::ErrorValue>& error = result.Error()) {
     // An identifier no operation of this client declares has no binding
     // type here; the converter then reports the missing type.
-    auto found = errorBindingMap_.find(error->Name());
-    bindings::BindingTypePtr type = found == errorBindingMap_.end() ? nullptr : found->second;
+    const auto& errorBindings = definitions_->errorBindingMap;
+    auto found = errorBindings.find(error->Name());
+    bindings::BindingTypePtr type = found == errorBindings.end() ? nullptr : found->second;
     auto record = plix::stderrors::ConvertToStandardError(*converter, WithStructureDataOnly(error), type);
     if (!record) {
       CallError failure = JoinedError(record.error());

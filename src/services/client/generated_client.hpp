@@ -25,6 +25,7 @@
 #include "runtime/core/method_definition.hpp"
 #include "runtime/core/method_result.hpp"
 #include "runtime/protocol/client/connector.hpp"
+#include "runtime/protocol/operation_rest_metadata.hpp"
 #include "services/client/call_error.hpp"
 #include "services/client/operation_description.hpp"
 
@@ -32,20 +33,36 @@ namespace qel::services::client {
 
 using plix::protocol::client::ConnectorPtr;
 
+// What every client of one interface shares, built once (see
+// SharedDefinitionsSlot); per operation, in the description's order, its
+// input type and its REST metadata as the connector receives them.
+struct InterfaceDefinitions {
+  plix::core::InterfaceDefinition interfaceDefinition;
+  std::map<std::string, std::optional<plix::core::MethodDefinition>> methodNameToDefMap;
+  std::map<std::string, plix::bindings::BindingTypePtr> errorBindingMap;
+  std::vector<plix::bindings::StructTypePtr> inputTypes;
+  std::vector<std::shared_ptr<const plix::protocol::OperationRestMetadata>> restMetadata;
+};
+
 class GeneratedClient {
  public:
   GeneratedClient(const Interface& description, ConnectorPtr connector);
   virtual ~GeneratedClient() = default;
 
   const std::string& InterfaceName() const { return interfaceName_; }
-  const plix::core::InterfaceDefinition& InterfaceDefinition() const { return interfaceDefinition_; }
-  const std::vector<plix::core::MethodIdentifier>& MethodIdentifiers() const { return methodIdentifiers_; }
+  const plix::core::InterfaceDefinition& InterfaceDefinition() const { return definitions_->interfaceDefinition; }
+  const std::vector<plix::core::MethodIdentifier>& MethodIdentifiers() const {
+    return definitions_->interfaceDefinition.MethodIdentifiers();
+  }
   // Keyed by wire name; an entry holds no definition when its builder failed.
+  // Shared by every client of the interface that has a connector.
   const std::map<std::string, std::optional<plix::core::MethodDefinition>>& MethodNameToDefMap() const {
-    return methodNameToDefMap_;
+    return definitions_->methodNameToDefMap;
   }
   // The six common standard errors plus every error any operation declares.
-  const std::map<std::string, plix::bindings::BindingTypePtr>& ErrorBindingMap() const { return errorBindingMap_; }
+  const std::map<std::string, plix::bindings::BindingTypePtr>& ErrorBindingMap() const {
+    return definitions_->errorBindingMap;
+  }
   const plix::core::InterfaceIdentifier& InterfaceIdentifier() const { return interfaceIdentifier_; }
   const ConnectorPtr& Connector() const { return connector_; }
   const Interface& Description() const { return description_; }
@@ -83,15 +100,11 @@ class GeneratedClient {
 
   // Everything of a call but the conversion of its output.
   std::expected<Reply, CallError> Perform(std::string_view wireName, std::vector<plix::bindings::NativeBox> args);
-  std::optional<plix::core::MethodDefinition> BuildMethodDefinition(const Operation& operation);
   static CallError JoinedError(const plix::l10n::ErrorList& errors);
 
   const Interface& description_;
   std::string interfaceName_;
-  plix::core::InterfaceDefinition interfaceDefinition_;
-  std::vector<plix::core::MethodIdentifier> methodIdentifiers_;
-  std::map<std::string, std::optional<plix::core::MethodDefinition>> methodNameToDefMap_;
-  std::map<std::string, plix::bindings::BindingTypePtr> errorBindingMap_;
+  std::shared_ptr<const InterfaceDefinitions> definitions_;
   plix::core::InterfaceIdentifier interfaceIdentifier_;
   ConnectorPtr connector_;
 };

@@ -1,5 +1,7 @@
 #include "services/client/operation_description.hpp"
 
+#include "services/client/generated_client.hpp"
+
 namespace qel::services::client {
 
 const Operation* Interface::Find(std::string_view wireName) const {
@@ -7,6 +9,21 @@ const Operation* Interface::Find(std::string_view wireName) const {
     if (operation.wireName == wireName) return &operation;
   }
   return nullptr;
+}
+
+SharedDefinitionsSlot& SharedDefinitionsSlot::operator=(const SharedDefinitionsSlot&) {
+  const std::lock_guard lock(mutex_);
+  definitions_.reset();
+  return *this;
+}
+
+SharedDefinitionsSlot::~SharedDefinitionsSlot() = default;
+
+std::shared_ptr<const InterfaceDefinitions> SharedDefinitionsSlot::GetOrBuild(
+    const std::function<std::shared_ptr<const InterfaceDefinitions>()>& build) const {
+  const std::lock_guard lock(mutex_);
+  if (!definitions_) definitions_ = build();
+  return definitions_;
 }
 
 std::string IdentifierName(Generation generation, const Operation& operation) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,11 +71,36 @@ struct Operation {
   std::vector<DeclaredError> errors;
 };
 
+struct InterfaceDefinitions;  // generated_client.hpp
+
+// Where a description keeps what every client built on it shares (its
+// method definitions, error bindings, input types and REST metadata): built
+// by the first such client, read-only afterwards. A copy, or a description
+// assigned to, starts without it; a description is not changed once a
+// client has been built on it.
+class SharedDefinitionsSlot {
+ public:
+  SharedDefinitionsSlot() = default;
+  SharedDefinitionsSlot(const SharedDefinitionsSlot&) {}
+  SharedDefinitionsSlot& operator=(const SharedDefinitionsSlot&);
+  ~SharedDefinitionsSlot();
+
+  // The shared definitions, built by `build` under the slot's lock the
+  // first time.
+  std::shared_ptr<const InterfaceDefinitions> GetOrBuild(
+      const std::function<std::shared_ptr<const InterfaceDefinitions>()>& build) const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::shared_ptr<const InterfaceDefinitions> definitions_;
+};
+
 struct Interface {
   std::string className;  // "DefaultSddcsClient"
   std::string name;       // "com.zandor.qel.orgs.sddcs"
   Generation generation = Generation::Qel;
   std::vector<Operation> operations;  // in the constructor's order
+  SharedDefinitionsSlot shared = {};
 
   // The operation of that wire name, or null.
   const Operation* Find(std::string_view wireName) const;

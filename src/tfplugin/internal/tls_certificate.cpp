@@ -1,13 +1,17 @@
 #include "tfplugin/internal/tls_certificate.hpp"
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace tfplugin::internal {
 
@@ -40,6 +44,50 @@ bool AddExtension(X509* cert, int nid, const char* value) {
   const bool ok = X509_add_ext(cert, ext, -1) == 1;
   X509_EXTENSION_free(ext);
   return ok;
+}
+
+// The point of a P-256 key, uncompressed (0x04, x, y).
+constexpr std::size_t kPointSize = 65;
+constexpr std::size_t kScalarSize = 32;
+
+// The certificate's public key as the algorithm and the point's octets:
+// OpenSSL 3 would otherwise look up an encoder for the key first, which
+// costs more than the rest of the certificate.
+bool SetPublicKey(X509* cert, const unsigned char* point) {
+  auto* bits = static_cast<unsigned char*>(OPENSSL_memdup(point, kPointSize));
+  if (!bits) return false;
+  if (X509_PUBKEY_set0_param(X509_get_X509_PUBKEY(cert), OBJ_nid2obj(NID_X9_62_id_ecPublicKey), V_ASN1_OBJECT,
+                             OBJ_nid2obj(NID_X9_62_prime256v1), bits, static_cast<int>(kPointSize)) != 1) {
+    OPENSSL_free(bits);
+    return false;
+  }
+  return true;
+}
+
+// The private key in its SEC 1 form ("EC PRIVATE KEY"), whose DER for a
+// P-256 key has one fixed layout: version 1, the scalar, the curve and the
+// point. Written directly for the same reason as the public key.
+std::optional<std::string> EcPrivateKeyPem(EVP_PKEY* key, const unsigned char* point) {
+  BIGNUM* scalar = nullptr;
+  if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) != 1) return std::nullopt;
+  const BnPtr owned(scalar);
+  static constexpr unsigned char kHead[] = {0x30, 0x77, 0x02, 0x01, 0x01, 0x04, 0x20};
+  static constexpr unsigned char kCurve[] = {0xa0, 0x0a, 0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d,
+                                             0x03, 0x01, 0x07, 0xa1, 0x44, 0x03, 0x42, 0x00};
+  unsigned char der[sizeof kHead + kScalarSize + sizeof kCurve + kPointSize];
+  unsigned char* at = std::copy(std::begin(kHead), std::end(kHead), der);
+  if (BN_bn2binpad(scalar, at, static_cast<int>(kScalarSize)) != static_cast<int>(kScalarSize)) return std::nullopt;
+  at = std::copy(std::begin(kCurve), std::end(kCurve), at + kScalarSize);
+  std::copy(point, point + kPointSize, at);
+  std::string base64(4 * ((sizeof der + 2) / 3) + 1, '\0');
+  base64.resize(static_cast<std::size_t>(
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), der, static_cast<int>(sizeof der))));
+  OPENSSL_cleanse(der, sizeof der);
+  std::string pem = "-----BEGIN EC PRIVATE KEY-----\n";
+  for (std::size_t i = 0; i < base64.size(); i += 64) pem += base64.substr(i, 64) + "\n";
+  OPENSSL_cleanse(base64.data(), base64.size());
+  pem += "-----END EC PRIVATE KEY-----\n";
+  return pem;
 }
 
 std::string Base64NoPadding(const unsigned char* data, int size) {
@@ -78,7 +126,12 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
                              -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
-  X509_set_pubkey(cert.get(), key.get());
+  unsigned char point[kPointSize];
+  std::size_t pointSize = 0;
+  if (EVP_PKEY_get_octet_string_param(key.get(), OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &pointSize) != 1 ||
+      pointSize != kPointSize || !SetPublicKey(cert.get(), point)) {
+    return Failure("public key");
+  }
 
   // The host trusts exactly this certificate, as its own root.
   if (!AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
@@ -91,13 +144,12 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
 
   TlsIdentity identity;
   BioPtr certBio(BIO_new(BIO_s_mem()));
-  BioPtr keyBio(BIO_new(BIO_s_mem()));
-  if (!certBio || !keyBio || PEM_write_bio_X509(certBio.get(), cert.get()) != 1 ||
-      PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  auto keyPem = EcPrivateKeyPem(key.get(), point);
+  if (!certBio || !keyPem || PEM_write_bio_X509(certBio.get(), cert.get()) != 1) {
     return Failure("PEM encoding failed");
   }
   identity.certificatePem = BioContents(certBio.get());
-  identity.privateKeyPem = BioContents(keyBio.get());
+  identity.privateKeyPem = std::move(*keyPem);
 
   unsigned char* der = nullptr;
   const int derSize = i2d_X509(cert.get(), &der);

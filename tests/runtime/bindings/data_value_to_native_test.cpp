@@ -121,8 +121,16 @@ TEST(DataValueToNative, AbsentOptionalFieldsDependOnPermissiveness) {
   EXPECT_FALSE(tolerated->Age);
   ASSERT_TRUE(tolerated->Mentor);
   EXPECT_EQ(tolerated->Mentor->Name, "Bea");
-  EXPECT_NE(lines.find("Expected OptionalValue but found nil"), std::string::npos);
-  EXPECT_NE(lines.find("Tolerating absence of optional value"), std::string::npos);
+  // Each bare value says it was taken as present, each null that it was absent.
+  const auto count = [&lines](const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_NE(count("Expected OptionalValue but found nil"), 0u) << lines;
+  EXPECT_EQ(count("Tolerating absence of optional value"), count("Expected OptionalValue but found nil")) << lines;
+  EXPECT_EQ(count("Expected OptionalValue but found STRUCTURE"), 1u) << lines;
+  EXPECT_EQ(count("Taking the present STRUCTURE value as the optional's content"), 1u) << lines;
 
   auto strict = kRest.ConvertToNative<Person>(value, StructTypeOf<Person>());
   ASSERT_FALSE(strict);

@@ -40,8 +40,9 @@ TEST(RecordTable, DerivesTheStructType) {
   ASSERT_TRUE(element);
   EXPECT_EQ(element->Resolve()->As<StructType>()->Name(), "com.zandor.test.person");
 
-  // Built anew on each call.
-  EXPECT_NE(StructTypeOf<Person>(), person);
+  // Built once: every call, and every reference, gives the same tree.
+  EXPECT_EQ(StructTypeOf<Person>(), person);
+  EXPECT_EQ(element->Resolve(), person);
 }
 
 TEST(RecordTable, DescriptorReachesMembersInPlace) {

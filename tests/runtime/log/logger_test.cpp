@@ -52,6 +52,64 @@ TEST(DefaultLoggerTest, OperandJoiningPerOperation) {
   }
 }
 
+// An operand that counts how often it is turned into text.
+struct CountedOperand {
+  int* formatted;
+  std::string Text() const {
+    ++*formatted;
+    return "operand";
+  }
+};
+
+TEST(DefaultLoggerTest, DebugLinesOnlyWhenAskedForAndUnformattedOtherwise) {
+  struct Case {
+    const char* name;
+    std::function<void(Logger&, const CountedOperand&)> write;
+    bool debug;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Debug off", [](Logger& l, const CountedOperand& o) { l.Debug("a ", o); }, false, false},
+      {"Debugf off", [](Logger& l, const CountedOperand& o) { l.Debugf("a %v", o); }, false, false},
+      {"Debug on", [](Logger& l, const CountedOperand& o) { l.Debug("a ", o); }, true, true},
+      {"Debugf on", [](Logger& l, const CountedOperand& o) { l.Debugf("a %v", o); }, true, true},
+      {"Info with debug off", [](Logger& l, const CountedOperand& o) { l.Info("a ", o); }, false, true},
+      {"Errorf with debug off", [](Logger& l, const CountedOperand& o) { l.Errorf("a %v", o); }, false, true},
+  };
+  for (const auto& c : cases) {
+    int formatted = 0;
+    DefaultLogger logger(c.debug);
+    ::testing::internal::CaptureStderr();
+    c.write(logger, CountedOperand{&formatted});
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logger.Writes(Level::Debug), c.debug) << c.name;
+    if (c.written) {
+      EXPECT_EQ(formatted, 1) << c.name;
+      EXPECT_NE(text.find("a operand\n"), std::string::npos) << c.name << ": " << text;
+    } else {
+      EXPECT_EQ(formatted, 0) << c.name;
+      EXPECT_EQ(text, "") << c.name;
+    }
+  }
+}
+
+TEST(HostLogsDebugTest, ProviderLevelFirstThenHostLevel) {
+  struct Case {
+    const char* provider;
+    const char* host;
+    bool debug;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false}, {nullptr, "", false},     {nullptr, "INFO", false}, {nullptr, "WARN", false},
+      {nullptr, "off", false},   {nullptr, "DEBUG", true}, {nullptr, "trace", true}, {nullptr, "JSON", true},
+      {"", "TRACE", true},       {"INFO", "TRACE", false}, {"debug", "ERROR", true}, {"Trace", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostLogsDebug(c.provider, c.host), c.debug)
+        << (c.provider ? c.provider : "(unset)") << " / " << (c.host ? c.host : "(unset)");
+  }
+}
+
 TEST(SprintfTest, Verbs) {
   struct Case {
     std::string format;

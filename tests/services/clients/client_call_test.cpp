@@ -32,8 +32,9 @@ class ClientCall : public ::testing::Test {
   const OperationRestMetadata* MetadataAtInvoke() const {
     if (!connector_->metadataAtInvoke) return nullptr;
     auto entry = connector_->metadataAtInvoke->find("rest-metadata");
-    return entry == connector_->metadataAtInvoke->end() ? nullptr
-                                                        : std::any_cast<OperationRestMetadata>(&entry->second);
+    if (entry == connector_->metadataAtInvoke->end()) return nullptr;
+    const auto* shared = std::any_cast<std::shared_ptr<const OperationRestMetadata>>(&entry->second);
+    return shared ? shared->get() : std::any_cast<OperationRestMetadata>(&entry->second);
   }
 };
 

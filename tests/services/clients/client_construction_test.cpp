@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/data/struct_definition.hpp"
@@ -210,6 +211,54 @@ TEST(MethodDefinitions, NameTheDeclaredErrorsInOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{kErrors + "unauthenticated", kErrors + "invalid_request",
                                              kErrors + "unauthorized", kErrors + "not_found"}));
   EXPECT_EQ(remove->Identifier().FullyQualifiedName(), "com.zandor.qel.orgs.sddcs.delete");
+}
+
+// The clients of one description share its definitions, built once even
+// when the first clients are built at the same time on several threads.
+TEST(SharedDefinitions, ClientsBuiltConcurrentlyShareOneSetOfDefinitions) {
+  const client::Interface description = orgs::SddcsInterface();  // a copy: nothing built on it yet
+  auto connector = std::make_shared<testing::FakeConnector>();
+  constexpr int kThreads = 8;
+  std::vector<const void*> seen(kThreads);
+  std::vector<std::size_t> defined(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        GeneratedClient made(description, connector);
+        seen[i] = &made.MethodNameToDefMap();
+        for (const auto& [name, definition] : made.MethodNameToDefMap()) defined[i] += definition.has_value();
+      });
+    }
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(seen[i], seen[0]) << "thread " << i;
+    EXPECT_EQ(defined[i], description.operations.size()) << "thread " << i;
+  }
+  GeneratedClient later(description, connector);
+  EXPECT_EQ(&later.MethodNameToDefMap(), seen[0]);
+  EXPECT_EQ(&later.ErrorBindingMap(), &GeneratedClient(description, connector).ErrorBindingMap());
+}
+
+TEST(SharedDefinitions, AClientWithoutConnectorKeepsNoneFromLaterClients) {
+  const client::Interface description = orgs::SddcsInterface();
+  GeneratedClient unconnected(description, nullptr);
+  ASSERT_EQ(unconnected.MethodNameToDefMap().size(), description.operations.size());
+  for (const auto& [name, definition] : unconnected.MethodNameToDefMap()) EXPECT_FALSE(definition) << name;
+
+  GeneratedClient connected(description, std::make_shared<testing::FakeConnector>());
+  for (const auto& [name, definition] : connected.MethodNameToDefMap()) EXPECT_TRUE(definition) << name;
+}
+
+TEST(SharedDefinitions, ACopiedDescriptionBuildsItsOwn) {
+  auto connector = std::make_shared<testing::FakeConnector>();
+  const GeneratedClient original(orgs::SddcsInterface(), connector);
+  client::Interface trimmed = orgs::SddcsInterface();
+  trimmed.operations.resize(1);
+  const GeneratedClient copied(trimmed, connector);
+  EXPECT_EQ(copied.MethodNameToDefMap().size(), 1u);
+  EXPECT_EQ(copied.MethodIdentifiers().size(), 1u);
+  EXPECT_EQ(original.MethodNameToDefMap().size(), orgs::SddcsInterface().operations.size());
 }
 
 }  // namespace

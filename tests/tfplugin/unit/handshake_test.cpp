@@ -1,6 +1,10 @@
 #include "tfplugin/internal/handshake.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "tfplugin/internal/tls_certificate.hpp"
 
@@ -78,6 +82,32 @@ TEST(TlsIdentity, IsFreshEachTimeAndWrittenWithoutPadding) {
   EXPECT_EQ(a->certificateBase64.find('\n'), std::string::npos);
   EXPECT_EQ(a->certificatePem.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
   EXPECT_NE(a->privateKeyPem.find("PRIVATE KEY"), std::string::npos);
+}
+
+// The certificate carries the public half of the private key beside it, as
+// a P-256 key, and is signed by it.
+TEST(TlsIdentity, CertificateHoldsAndIsSignedByItsKey) {
+  auto identity = GenerateTlsIdentity();
+  ASSERT_TRUE(identity) << identity.error();
+  BIO* certBio = BIO_new_mem_buf(identity->certificatePem.data(), static_cast<int>(identity->certificatePem.size()));
+  BIO* keyBio = BIO_new_mem_buf(identity->privateKeyPem.data(), static_cast<int>(identity->privateKeyPem.size()));
+  X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+  ASSERT_NE(cert, nullptr);
+  ASSERT_NE(key, nullptr);
+  EVP_PKEY* certKey = X509_get0_pubkey(cert);
+  ASSERT_NE(certKey, nullptr);
+  EXPECT_EQ(EVP_PKEY_eq(certKey, key), 1);
+  EXPECT_TRUE(EVP_PKEY_is_a(certKey, "EC"));
+  char group[32] = {};
+  size_t groupSize = 0;
+  EXPECT_EQ(EVP_PKEY_get_utf8_string_param(certKey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof group, &groupSize), 1);
+  EXPECT_STREQ(group, "prime256v1");
+  EXPECT_EQ(X509_verify(cert, key), 1);
+  EVP_PKEY_free(key);
+  X509_free(cert);
+  BIO_free(keyBio);
+  BIO_free(certBio);
 }
 
 }  // namespace

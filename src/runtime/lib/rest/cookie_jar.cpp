@@ -13,14 +13,28 @@ CookieJar::CookieJar() {
   curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CookieJar::Unlock);
   curl_share_setopt(share, CURLSHOPT_USERDATA, this);
   curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   share_ = share;
 }
 
 CookieJar::~CookieJar() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
 
-// One lock for all shared data: the share holds cookies only.
-void CookieJar::Lock(void*, int, int, void* self) { static_cast<CookieJar*>(self)->mutex_.lock(); }
+namespace {
 
-void CookieJar::Unlock(void*, int, void* self) { static_cast<CookieJar*>(self)->mutex_.unlock(); }
+std::size_t Slot(int data, std::size_t slots) {
+  return data >= 0 && static_cast<std::size_t>(data) < slots ? static_cast<std::size_t>(data) : 0;
+}
+
+}  // namespace
+
+void CookieJar::Lock(void*, int data, int, void* self) {
+  auto& mutexes = static_cast<CookieJar*>(self)->mutexes_;
+  mutexes[Slot(data, mutexes.size())].lock();
+}
+
+void CookieJar::Unlock(void*, int data, void* self) {
+  auto& mutexes = static_cast<CookieJar*>(self)->mutexes_;
+  mutexes[Slot(data, mutexes.size())].unlock();
+}
 
 }  // namespace plix::rest

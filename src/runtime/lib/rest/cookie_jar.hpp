@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <mutex>
 
 namespace plix::rest {
 
 // An in-memory cookie store shared by every request of the clients that
-// hold it; safe for concurrent requests.
+// hold it; safe for concurrent requests. It shares their open connections
+// too: a request's transfer handle is not kept once it used the jar, and
+// its connection would otherwise close with it.
 class CookieJar {
  public:
   CookieJar();
@@ -21,7 +24,9 @@ class CookieJar {
   static void Unlock(void* handle, int data, void* self);
 
   void* share_;
-  std::mutex mutex_;
+  // One lock per kind of shared data (cookies, connections, ...): the
+  // transport may hold one kind while it takes another.
+  std::array<std::mutex, 16> mutexes_;
 };
 
 }  // namespace plix::rest

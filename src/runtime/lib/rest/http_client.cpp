@@ -229,7 +229,9 @@ HopResult PerformHop(CURL* curl, const Hop& hop, const HttpClientSettings& setti
   if (!settings.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str());
   detail::ExtraTrust extraTrust(settings.extraCaFile, settings.extraCaDirs);
   detail::InstallExtraTrust(curl, extraTrust);
-  if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  // Gzip alone: a service offered every encoding picks one that costs it
+  // many times gzip's CPU per reply, more than the smaller reply saves.
+  if (!hop.headers->Has("Accept-Encoding")) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
   if (settings.stallTimeout.count() > 0) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -88,6 +90,25 @@ TEST(HttpClientTest, HeaderNamesGoInCanonicalCapitalisationAndNoTransportDefault
   for (const char* absent : {"\r\nAccept:", "\r\nExpect:", "\r\nUser-Agent:"}) {
     EXPECT_EQ(raw.find(absent), std::string::npos) << absent << " in " << raw;
   }
+}
+
+// Gzip is the one encoding offered: the service's other encodings cost it
+// far more to compress than the transfer saves on a local or nearby link.
+TEST(HttpClientTest, OffersGzipAloneAndDecodesAGzipReply) {
+  // {"a":1}, gzip-compressed.
+  const std::string gzipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x4a\x54\xb2\x32\xac\x05\x00\xaf"
+      "\xac\x1b\x56\x07\x00\x00\x00",
+      27);
+  testing::RawCaptureServer server(
+      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 27\r\n"
+      "Connection: close\r\n\r\n" +
+      gzipped);
+  auto response = HttpClient().Do(Request("GET", server.BaseUrl() + "/x"));
+  ASSERT_TRUE(response.has_value()) << response.error().message;
+  EXPECT_EQ(response->body, R"({"a":1})");
+  const std::string raw = server.Requests().back();
+  EXPECT_NE(raw.find("\r\nAccept-Encoding: gzip\r\n"), std::string::npos) << raw;
 }
 
 TEST(HttpClientTest, NoContentTypeUnlessTheCallerSetsOne) {
@@ -466,6 +487,32 @@ TEST(HttpClientTest, CookieJarKeepsCookiesBetweenRequests) {
   }
   EXPECT_EQ(withJar.Do(Request("GET", server.BaseUrl() + "/next"))->body, "session=s1");
   EXPECT_EQ(withoutJar.Do(Request("GET", server.BaseUrl() + "/next"))->body, "");
+}
+
+// Requests one after another go over one connection, with a cookie jar
+// (whose transfer handles are not kept) as without one.
+TEST(HttpClientTest, RequestsOneAfterAnotherReuseTheConnection) {
+  std::mutex mutex;
+  std::set<int> clientPorts;
+  LocalServer server(
+      [&](const httplib::Request& req, httplib::Response& res) {
+        const std::lock_guard lock(mutex);
+        clientPorts.insert(req.remote_port);
+        res.set_content("ok", "text/plain");
+      },
+      nullptr, 0, 100);
+  HttpClientSettings jarSettings;
+  jarSettings.cookieJar = std::make_shared<CookieJar>();
+  for (const HttpClientSettings& settings : {HttpClientSettings{}, jarSettings}) {
+    SCOPED_TRACE(settings.cookieJar ? "with a cookie jar" : "without a cookie jar");
+    clientPorts.clear();
+    {
+      const HttpClient client(settings);
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.Do(Request("GET", server.BaseUrl() + "/x")).has_value());
+    }
+    EXPECT_EQ(clientPorts.size(), 1u);
+  }
+  jarSettings.cookieJar.reset();  // its connections close before the server stops
 }
 
 TEST(HttpClientConcurrencyTest, ConcurrentRequestsEachGetTheirOwnReply) {

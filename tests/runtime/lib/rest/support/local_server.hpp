@@ -49,7 +49,10 @@ class LocalServer {
  public:
   // Plain HTTP when `tls` is null, HTTPS with that certificate otherwise.
   // `workers` > 0 sets how many requests the server handles at once.
-  explicit LocalServer(Handler handler, const SelfSignedCertificate* tls = nullptr, std::size_t workers = 0)
+  // `requestsPerConnection` > 1 keeps connections open for that many
+  // requests; its clients must then close them before the server stops.
+  explicit LocalServer(Handler handler, const SelfSignedCertificate* tls = nullptr, std::size_t workers = 0,
+                       std::size_t requestsPerConnection = 1)
       : handler_(std::move(handler)) {
     if (tls != nullptr) {
       server_ = std::make_unique<httplib::SSLServer>(tls->Certificate(), tls->Key());
@@ -60,7 +63,7 @@ class LocalServer {
     // One request per connection, announced with "Connection: close":
     // stopping the server would otherwise wait out the keep-alive time of
     // every idle client connection.
-    server_->set_keep_alive_max_count(1);
+    server_->set_keep_alive_max_count(requestsPerConnection);
     if (workers > 0) server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     // Per-method routes, not a pre-routing hook: the server reads request
     // bodies only for routed requests (and never for GET).
