@@ -18,24 +18,34 @@ std::optional<int64_t> parse_int(std::string_view text) {
 
 bool valid_status(int64_t status) { return status >= 100 && status <= 599; }
 
-std::expected<RequestFault, std::string> fault_from_json(const json& j) {
-  if (!j.is_object()) return std::unexpected(std::string("a request fault must be an object"));
-  RequestFault f;
+// What a request fault and a reply delay share: which requests they match
+// ("method", "path") and how many ("count"); `what` names the rule.
+template <class Rule>
+std::expected<Rule, std::string> matching_rule_from_json(const json& j, const char* what) {
+  if (!j.is_object()) return std::unexpected(std::string(what).append(" must be an object"));
+  Rule rule;
   if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
-    return std::unexpected(std::string("a request fault needs a \"path\""));
-  f.path = j["path"].get<std::string>();
+    return std::unexpected(std::string(what).append(" needs a \"path\""));
+  rule.path = j["path"].get<std::string>();
   if (j.contains("method")) {
     if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
-    f.method = j["method"].get<std::string>();
+    rule.method = j["method"].get<std::string>();
   }
-  if (!j.contains("status") || !j["status"].is_number_integer() || !valid_status(j["status"].get<int64_t>()))
-    return std::unexpected(std::string("a request fault needs a \"status\" from 100 to 599"));
-  f.status = j["status"].get<int>();
   if (j.contains("count")) {
     if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
       return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
-    f.remaining = j["count"].get<int64_t>();
+    rule.remaining = j["count"].get<int64_t>();
   }
+  return rule;
+}
+
+std::expected<RequestFault, std::string> fault_from_json(const json& j) {
+  auto found = matching_rule_from_json<RequestFault>(j, "a request fault");
+  if (!found) return found;
+  RequestFault& f = *found;
+  if (!j.contains("status") || !j["status"].is_number_integer() || !valid_status(j["status"].get<int64_t>()))
+    return std::unexpected(std::string("a request fault needs a \"status\" from 100 to 599"));
+  f.status = j["status"].get<int>();
   if (j.contains("message")) {
     if (!j["message"].is_string()) return std::unexpected(std::string("\"message\" must be a string"));
     f.message = j["message"].get<std::string>();
@@ -44,7 +54,7 @@ std::expected<RequestFault, std::string> fault_from_json(const json& j) {
     if (!j["after_effect"].is_boolean()) return std::unexpected(std::string("\"after_effect\" must be true or false"));
     f.afterEffect = j["after_effect"].get<bool>();
   }
-  return f;
+  return found;
 }
 
 std::expected<SddcReadFault, std::string> sddc_read_fault_from_json(const json& j) {
@@ -81,24 +91,12 @@ void consume(Rules& rules, typename Rules::iterator it) {
 }
 
 std::expected<ReplyDelay, std::string> reply_delay_from_json(const json& j) {
-  if (!j.is_object()) return std::unexpected(std::string("a reply delay must be an object"));
-  ReplyDelay d;
-  if (!j.contains("path") || !j["path"].is_string() || j["path"].get<std::string>().empty())
-    return std::unexpected(std::string("a reply delay needs a \"path\""));
-  d.path = j["path"].get<std::string>();
-  if (j.contains("method")) {
-    if (!j["method"].is_string()) return std::unexpected(std::string("\"method\" must be a string"));
-    d.method = j["method"].get<std::string>();
-  }
-  if (j.contains("count")) {
-    if (!j["count"].is_number_integer() || j["count"].get<int64_t>() < 0)
-      return std::unexpected(std::string("\"count\" must be a whole number, 0 for every request"));
-    d.remaining = j["count"].get<int64_t>();
-  }
+  auto d = matching_rule_from_json<ReplyDelay>(j, "a reply delay");
+  if (!d) return d;
   if (!j.contains("ms") || !j["ms"].is_number_integer() || j["ms"].get<int64_t>() < 0 ||
       j["ms"].get<int64_t>() > kMaxLatencyMs)
     return std::unexpected("a reply delay needs \"ms\" from 0 to " + std::to_string(kMaxLatencyMs));
-  d.delayMs = j["ms"].get<int64_t>();
+  d->delayMs = j["ms"].get<int64_t>();
   return d;
 }
 
