@@ -1,6 +1,7 @@
 // Serving a provider to the host: the handshake, the gRPC server on a Unix
 // socket with mutual TLS, and a clean end when the host shuts us down.
 #include <grpcpp/grpcpp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ constexpr std::chrono::milliseconds kCallGrace{1500};  // the host kills after 2
 // the server shuts down; open streams are cancelled after it.
 constexpr std::chrono::milliseconds kAnswerGrace{250};
 constexpr int kIdlePollerTimeoutMs = 3600 * 1000;
+// How long a plugin that cannot start waits for the host to read why.
+constexpr std::chrono::milliseconds kFailureLineGrace{3000};
 // How often the plugin looks whether the host that started it still runs.
 constexpr std::chrono::milliseconds kHostCheckInterval{500};
 constexpr int kMaxPollers = 16;
@@ -70,6 +73,13 @@ int FailStart(const std::string& reason, bool debug) {
     const std::string line = internal::StartFailureLine(reason);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
+    // The host reads that line in one goroutine while another waits for the
+    // process, and the exit closes its end of the pipe: a plugin that exits
+    // at once can lose the line on a busy machine. Stay until the host has
+    // closed its end (it does once it has the line) or a few seconds passed.
+    pollfd out{STDOUT_FILENO, 0, 0};  // no events asked: only hang-up and error
+    while (poll(&out, 1, static_cast<int>(kFailureLineGrace.count())) < 0 && errno == EINTR) {
+    }
   }
   return 1;
 }
