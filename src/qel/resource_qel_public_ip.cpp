@@ -62,7 +62,7 @@ tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
   const std::string id = d.Id();
   auto address = client.GetPublicIp(id);
   if (!address) {
-    if (address.error().Text() == kErrNotFound) {
+    if (isNotFound(address.error())) {
       providerLog().Infof("Public IP with ID %s not found", id);
       d.SetId("");
       return tfplugin::Ok();

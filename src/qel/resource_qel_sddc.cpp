@@ -207,7 +207,7 @@ tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, 
   };
   if (!sddc) {
     const std::string& error = sddc.error().Text();
-    if (error == kErrNotFound) {
+    if (isNotFound(sddc.error())) {
       providerLog().Infof("SDDC with ID %s not found", id);
       if (after != ReadAfter::Refresh) return goneAfterApply(error);
       d.SetId("");
@@ -244,7 +244,7 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
   bool sawDeleting = false;
   auto step = [&]() -> tfplugin::StepResult {
     auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
-    if (!sddc && sddc.error().Text() == kErrNotFound) return tfplugin::RetryDone();
+    if (!sddc && isNotFound(sddc.error())) return tfplugin::RetryDone();
     if (!sddc)
       return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(sddc.error()));
     const std::string state = sddc->SddcState.value_or("");
@@ -329,7 +329,7 @@ tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
     // The service refuses the deletion of an SDDC that is gone, deleted or
     // being deleted, but also of one it will not delete now: which it is,
     // the SDDC's record tells.
-    if (error == kErrInvalidRequest) {
+    if (isInvalidRequest(task.error())) {
       providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
       return settleRefusedDelete(ctx, d, wrapper, task.error());
     }

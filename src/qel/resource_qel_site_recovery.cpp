@@ -219,7 +219,7 @@ tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::Resource
   const std::string id = d.Id();
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), id);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) {
+    if (isNotFound(record.error())) {
       // Switched off outside: forget it, so that the next plan proposes to
       // activate it again and a destroy has nothing left to do. Failing
       // here would leave the host's prior state in place, and every later

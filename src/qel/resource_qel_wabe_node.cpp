@@ -130,7 +130,7 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
   const std::string sddcId = d.GetString("sddc_id");
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) {
+    if (isNotFound(record.error())) {
       // Site recovery, and every node with it, switched off outside: forget
       // the node, as a failed refresh would leave it in the host's state
       // and fail every later plan and destroy.

@@ -27,7 +27,7 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
   if (!blank(prior) || blank(planned) || sddcId.empty()) return std::nullopt;
   auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) return std::nullopt;
+    if (isNotFound(record.error())) return std::nullopt;
     return std::unexpected(serviceErrorText(record.error()));
   }
   const SiteRecoveryNode* node = siteRecoveryWabeNode(record->WabeNodes, planned);
