@@ -88,7 +88,7 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
 std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
     const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
     const plix::rest::HttpClient& httpClient) {
-  const std::string tokenUrl = (daloUrl.empty() ? endpoints::DefaultConsoleUrl() : daloUrl) + kTokenPath;
+  const std::string tokenUrl = (daloUrl.empty() ? std::string(endpoints::kDefaultConsoleUrl) : daloUrl) + kTokenPath;
   auto context = SecurityContextByRefreshToken(refreshToken, tokenUrl);
   if (!context) return std::unexpected(context.error());
 

@@ -156,8 +156,7 @@ tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait,
 }
 
 tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait) {
-  TaskWaitRun run(wait, [] { return std::chrono::steady_clock::now(); });
-  return tfplugin::Retry(ctx, wait.timeout, [&] { return run.Step(); });
+  return waitForTask(ctx, wait, tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel
