@@ -12,7 +12,6 @@
 #include "qel/site_recovery_node_map.hpp"
 #include "qel/site_recovery_keys.hpp"
 #include "qel/site_recovery_suffix_adoption.hpp"
-#include "qel/steady_clock.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
 
@@ -211,11 +210,11 @@ tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
   return r;
 }
 
-tfplugin::Resource resourceSiteRecovery() { return resourceSiteRecovery(steadyRetryClock()); }
+tfplugin::Resource resourceSiteRecovery() { return resourceSiteRecovery(tfplugin::SteadyRetryClock()); }
 
 tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryCreate(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryCreate(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
@@ -262,12 +261,12 @@ tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::Resource
 
 tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryUpdate(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryUpdate(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryDelete(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryDelete(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel

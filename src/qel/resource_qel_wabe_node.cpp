@@ -13,7 +13,6 @@
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
-#include "qel/steady_clock.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
 #include "services/qel/draas/site_recovery_wabe_nodes_client.hpp"
@@ -123,7 +122,7 @@ tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::Resour
                                                    d, [&] { return resourceWABENodeRead(ctx, d, wrapper); },
                                                    notFoundText(sddcId));
                                              }},
-                           steadyRetryClock());
+                           tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
@@ -193,7 +192,8 @@ tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::Resour
                              DraasTaskWait{.operation = std::string(kWabeNodeResourceName) + " delete",
                                            .taskId = task->Id,
                                            .timeout = d.Timeout(tfplugin::TimeoutKind::Delete)},
-                             "Error while deactivating site recovery instance for sddc " + sddcId, steadyRetryClock());
+                             "Error while deactivating site recovery instance for sddc " + sddcId,
+                             tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel
