@@ -2,7 +2,9 @@
 #include "qel/resource_qel_site_recovery.hpp"
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "qel/created_object_read.hpp"
 #include "qel/draas_task_waits.hpp"
@@ -185,23 +187,27 @@ tfplugin::Result siteRecoveryCustomizeDiff(tfplugin::Context& ctx, const tfplugi
                                  "and replication nodes are made again, with new ids.");
 }
 
-// A handler of the SDK's form over one of the functions above on `clock`.
+// A handler of the SDK's form over one of the functions above on `clock`,
+// which the handlers of one resource share.
 tfplugin::CrudFunc onClock(tfplugin::Result (*handler)(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&,
                                                        const tfplugin::RetryClock&),
-                           const tfplugin::RetryClock& clock) {
-  return withConnectorWrapper([handler, &clock](tfplugin::Context& ctx, tfplugin::ResourceData& d,
-                                                ConnectorWrapper& w) { return handler(ctx, d, w, clock); });
+                           std::shared_ptr<const tfplugin::RetryClock> clock) {
+  return withConnectorWrapper(
+      [handler, clock = std::move(clock)](tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& w) {
+        return handler(ctx, d, w, *clock);
+      });
 }
 
 }  // namespace
 
-tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
+tfplugin::Resource resourceSiteRecovery(tfplugin::RetryClock clock) {
+  const auto shared = std::make_shared<const tfplugin::RetryClock>(std::move(clock));
   tfplugin::Resource r;
   r.schema = siteRecoverySchema();
-  r.create = onClock(siteRecoveryCreate, clock);
+  r.create = onClock(siteRecoveryCreate, shared);
   r.read = withConnectorWrapper(resourceSiteRecoveryRead);
-  r.update = onClock(siteRecoveryUpdate, clock);
-  r.del = onClock(siteRecoveryDelete, clock);
+  r.update = onClock(siteRecoveryUpdate, shared);
+  r.del = onClock(siteRecoveryDelete, shared);
   r.importPassthrough = true;
   r.customizeDiff = siteRecoveryCustomizeDiff;
   r.timeouts = tfplugin::ResourceTimeouts{};
