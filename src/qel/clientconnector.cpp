@@ -10,6 +10,7 @@
 #include "qel/service_error_text.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_errors.hpp"
+#include "runtime/core/api_provider.hpp"
 #include "runtime/log/excerpt.hpp"
 #include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/protocol/client/rest_call_connector.hpp"
@@ -179,8 +180,39 @@ std::optional<plix::protocol::client::ConnectionMetadata> ConnectorWrapper::Conn
   return CallConnector(false)->ConnectionMetadata();
 }
 
+class ConnectorWrapper::CallProvider final : public plix::core::APIProvider {
+ public:
+  CallProvider(const ConnectorWrapper& wrapper, RestConnectorPtr call)
+      : wrapper_(wrapper),
+        thread_(std::this_thread::get_id()),
+        call_(std::move(call)),
+        provider_(call_->GetApiProvider()) {}
+
+  plix::core::MethodResult Invoke(const std::string& serviceName, const std::string& methodName,
+                                  const plix::data::DataValuePtr& input,
+                                  const plix::core::ExecutionContextPtr& context) override {
+    struct Release {
+      const CallProvider& self;
+      ~Release() { self.wrapper_.ReleaseCall(self.thread_, self.call_); }
+    } release{*this};
+    return provider_->Invoke(serviceName, methodName, input, context);
+  }
+
+ private:
+  const ConnectorWrapper& wrapper_;  // the provider lives for one call through it
+  const std::thread::id thread_;
+  RestConnectorPtr call_;
+  std::shared_ptr<plix::core::APIProvider> provider_;
+};
+
+void ConnectorWrapper::ReleaseCall(std::thread::id thread, const RestConnectorPtr& call) const {
+  std::lock_guard lock(threadsMutex_);
+  const auto slot = threads_.find(thread);
+  if (slot != threads_.end() && slot->second.call == call) threads_.erase(slot);
+}
+
 std::shared_ptr<plix::core::APIProvider> ConnectorWrapper::GetApiProvider() {
-  return CallConnector(false)->GetApiProvider();
+  return std::make_shared<CallProvider>(*this, CallConnector(false));
 }
 
 plix::core::ExecutionContextPtr ConnectorWrapper::NewExecutionContext() {

@@ -53,7 +53,9 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 // own call connector, renewed from the current inner connector whenever a
 // call begins (SetConnectionMetadata); a renewal therefore takes effect from
 // each thread's next call on, and calls in flight finish on the connector
-// they started with. No lock is held across a call.
+// they started with. The thread's entry goes when its call returns (the
+// API provider's Invoke), so the wrapper keeps neither connector nor token
+// of a thread between its calls. No lock is held across a call.
 //
 // Handlers build their service clients in one of two ways, as each call
 // site requires:
@@ -124,6 +126,10 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
   // connector when there is none, or when `beginCall` and the inner
   // connector was replaced since.
   RestConnectorPtr CallConnector(bool beginCall) const;
+  // Forgets the entry of `thread` if it still holds `call`.
+  void ReleaseCall(std::thread::id thread, const RestConnectorPtr& call) const;
+  // The API provider of one call, which releases the entry when it returns.
+  class CallProvider;
   // The current inner connector, and its replacement; the lock is held only
   // while the pointer is copied.
   RestConnectorPtr Inner() const;
