@@ -10,6 +10,7 @@
 
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/sddc_find.hpp"
 #include "qel/sddc_host_change.hpp"
 #include "qel/sddc_keys.hpp"
 #include "qel/sddc_request.hpp"
@@ -174,11 +175,6 @@ tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::R
                             "storage_capacity is required for host_instance_type " + quoteValue(instanceType));
   }
   return tfplugin::Ok();
-}
-
-std::expected<services::model::Sddc, services::client::CallError> getSDDC(
-    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id) {
-  return services::orgs::NewDefaultSddcsClient(connector).Get(org, id);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include "qel/provider_log.hpp"
 #include "qel/sddc_keys.hpp"
 #include "qel/service_error_text.hpp"
-#include "qel/resource_qel_sddc.hpp"
+#include "qel/sddc_find.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
 #include "qel/unanswered_call.hpp"
