@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "qel/created_object_read.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_error_text.hpp"
@@ -226,7 +227,7 @@ tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::Re
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   if (auto r = takeSuffixFromImportedId(d); !r) return r;
   const std::string id = d.Id();
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), id);
+  auto record = getSiteRecovery(wrapper, id);
   if (!record) {
     if (isNotFound(record.error())) {
       // Switched off outside: forget it, so that the next plan proposes to

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qel/created_object_read.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
@@ -22,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace v = tfplugin::validation;
-using services::draas::NewDefaultSiteRecoveryClient;
 using services::draas::NewDefaultSiteRecoveryWabeNodesClient;
 using services::draas::model::ProvisionWabeConfig;
 
@@ -129,7 +129,7 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
   auto idFromNode = takeImportedId(d);
   if (!idFromNode) return std::move(idFromNode.error());
   const std::string sddcId = d.GetString(kSddcIdKey);
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
+  auto record = getSiteRecovery(wrapper, sddcId);
   if (!record) {
     if (isNotFound(record.error())) {
       // Site recovery, and every node with it, switched off outside: forget

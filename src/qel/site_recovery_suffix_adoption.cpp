@@ -3,17 +3,15 @@
 #include <string_view>
 
 #include "qel/context_cancellation.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/provider.hpp"
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_keys.hpp"
 #include "qel/wabe_node_match.hpp"
-#include "services/qel/draas/site_recovery_client.hpp"
 
 namespace qel {
 namespace {
-
-using services::draas::NewDefaultSiteRecoveryClient;
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
@@ -24,7 +22,7 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
                                                                           const std::string& prior,
                                                                           const std::string& planned) {
   if (!blank(prior) || blank(planned) || sddcId.empty()) return std::nullopt;
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
+  auto record = getSiteRecovery(wrapper, sddcId);
   if (!record) {
     if (isNotFound(record.error())) return std::nullopt;
     return std::unexpected(serviceErrorText(record.error()));
