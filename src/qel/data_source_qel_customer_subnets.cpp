@@ -28,6 +28,9 @@ constexpr const char* kIdsKey = "ids";
 
 tfplugin::SchemaMap customerSubnetsSchema() {
   return {
+      {"id",
+       tfplugin::String().Computed().Description("The organisation id and the connected account id joined by a hyphen "
+                                                 "(<org id>-<connected_account_id>).")},
       {kConnectedAccountIdKey, tfplugin::String().Optional().Description("The linked connected account identifier.")},
       {kRegionKey, tfplugin::String()
                        .Required()

@@ -144,7 +144,10 @@ DATA_SOURCES = {
     },
     "qel_customer_subnets": {
         "attributes": {
-            **IMPLICIT_ID,
+            "id": attr(
+                S, "computed",
+                "The organisation id and the connected account id joined by a hyphen "
+                "(<org id>-<connected_account_id>)."),
             "connected_account_id": attr(S, "optional", "The linked connected account identifier."),
             "region": attr(S, "required", "The QEL region of the cloud resources to work in. (e.g. US_WEST_2)"),
             "num_hosts": attr(N, "optional", DOCUMENTED),
