@@ -18,6 +18,7 @@
 #include "qel/sddc_state.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "tfplugin/test_support.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel {
 namespace {
@@ -56,12 +57,7 @@ class Service {
           }
         }) {}
 
-  std::any Meta() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::any(
-        std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl()));
-  }
+  std::any Meta() const { return test::LocalMeta(server_.BaseUrl()); }
   const LocalServer& Server() const { return server_; }
 
  private:
