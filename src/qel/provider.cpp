@@ -8,6 +8,7 @@
 #include "qel/http_settings.hpp"
 #include "qel/data_source_qel_connected_accounts.hpp"
 #include "qel/data_source_qel_customer_subnets.hpp"
+#include "qel/data_source_qel_sddc.hpp"
 #include "qel/data_source_qel_org.hpp"
 #include "qel/endpoints.hpp"
 #include "qel/resource_qel_public_ip.hpp"
@@ -101,6 +102,7 @@ tfplugin::Provider Provider() {
       {kOrgDataSourceName, dataSourceQelOrg()},
       {kConnectedAccountsDataSourceName, dataSourceQelConnectedAccounts()},
       {kCustomerSubnetsDataSourceName, dataSourceQelCustomerSubnets()},
+      {kSddcDataSourceName, dataSourceQelSddc()},
   };
   p.checkConfigure = warnAboutEndpointsInClear;
   p.configure = providerConfigure;
