@@ -10,6 +10,7 @@
 #include "qel/service_error_text.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_errors.hpp"
+#include "runtime/core/api_provider.hpp"
 #include "runtime/log/excerpt.hpp"
 #include "runtime/protocol/operation_rest_metadata.hpp"
 #include "runtime/protocol/client/rest_call_connector.hpp"
@@ -35,10 +36,9 @@ nlohmann::json DecodeObject(const std::string& body) {
   return value;
 }
 
-// The token exchange's client: the limits of the environment, and no
-// redirect that would carry the refresh token to another origin.
-plix::rest::HttpClient TokenExchangeClient() {
-  plix::rest::HttpClientSettings settings = HttpSettingsFromEnvironment().value_or(plix::rest::HttpClientSettings{});
+// The token exchange's client: the given limits, and no redirect that would
+// carry the refresh token to another origin.
+plix::rest::HttpClient TokenExchangeClient(plix::rest::HttpClientSettings settings) {
   settings.redirects = plix::rest::RedirectPolicy::kSameOrigin;
   return plix::rest::HttpClient(std::move(settings));
 }
@@ -58,7 +58,7 @@ std::string RemoveAll(const std::string& text, const std::string& what) {
 }  // namespace
 
 std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string> SecurityContextByRefreshToken(
-    const std::string& refreshToken, const std::string& tokenUrl) {
+    const std::string& refreshToken, const std::string& tokenUrl, const plix::rest::HttpClientSettings& settings) {
   plix::rest::HttpRequest request;
   request.method = "POST";
   request.url = tokenUrl;
@@ -69,7 +69,7 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
   // An exchange creates nothing that would be lost: a stop may cut it off.
   request.changesNothing = true;
 
-  auto response = TokenExchangeClient().Do(request);
+  auto response = TokenExchangeClient(settings).Do(request);
   if (!response) return std::unexpected(transportErrorText(response.error()));
 
   if (response->status != 200) {
@@ -87,12 +87,13 @@ std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string
 
 std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
     const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
-    const plix::rest::HttpClient& httpClient) {
-  const std::string tokenUrl = (daloUrl.empty() ? endpoints::DefaultConsoleUrl() : daloUrl) + kTokenPath;
-  auto context = SecurityContextByRefreshToken(refreshToken, tokenUrl);
+    const plix::rest::HttpClientSettings& settings) {
+  const std::string tokenUrl = (daloUrl.empty() ? std::string(endpoints::kDefaultConsoleUrl) : daloUrl) + kTokenPath;
+  auto context = SecurityContextByRefreshToken(refreshToken, tokenUrl, settings);
   if (!context) return std::unexpected(context.error());
 
-  auto connector = NewRestConnector(qelUrl.empty() ? std::string(endpoints::kDefaultServiceUrl) : qelUrl, httpClient);
+  auto connector = NewRestConnector(qelUrl.empty() ? std::string(endpoints::kDefaultServiceUrl) : qelUrl,
+                                    plix::rest::HttpClient(settings));
   connector->SetSecurityContext(*std::move(context));
   return connector;
 }
@@ -127,13 +128,14 @@ class ConnectorWrapper::SharedRenewal final : public plix::protocol::client::Sec
 };
 
 ConnectorWrapper::ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId,
-                                   std::string qelUrl, std::string daloUrl)
+                                   std::string qelUrl, std::string daloUrl, plix::rest::HttpClientSettings httpSettings)
     : renewal_(std::make_shared<SharedRenewal>(this)),
       inner_(std::move(connector)),
       refreshToken_(std::move(refreshToken)),
       orgId_(std::move(orgId)),
       qelUrl_(std::move(qelUrl)),
-      daloUrl_(std::move(daloUrl)) {
+      daloUrl_(std::move(daloUrl)),
+      httpSettings_(std::move(httpSettings)) {
   inner_->SetSecurityRenewal(renewal_);
 }
 
@@ -153,7 +155,7 @@ void ConnectorWrapper::ReplaceInner(RestConnectorPtr connector) {
 RestConnectorPtr ConnectorWrapper::Connector() const { return NewCallConnector(*Inner()); }
 
 std::expected<void, std::string> ConnectorWrapper::authenticate() {
-  auto renewed = NewClientConnectorByRefreshToken(refreshToken_, qelUrl_, daloUrl_);
+  auto renewed = NewClientConnectorByRefreshToken(refreshToken_, qelUrl_, daloUrl_, httpSettings_);
   if (!renewed) return std::unexpected(renewed.error());
   ReplaceInner(*std::move(renewed));
   return {};
@@ -178,8 +180,39 @@ std::optional<plix::protocol::client::ConnectionMetadata> ConnectorWrapper::Conn
   return CallConnector(false)->ConnectionMetadata();
 }
 
+class ConnectorWrapper::CallProvider final : public plix::core::APIProvider {
+ public:
+  CallProvider(const ConnectorWrapper& wrapper, RestConnectorPtr call)
+      : wrapper_(wrapper),
+        thread_(std::this_thread::get_id()),
+        call_(std::move(call)),
+        provider_(call_->GetApiProvider()) {}
+
+  plix::core::MethodResult Invoke(const std::string& serviceName, const std::string& methodName,
+                                  const plix::data::DataValuePtr& input,
+                                  const plix::core::ExecutionContextPtr& context) override {
+    struct Release {
+      const CallProvider& self;
+      ~Release() { self.wrapper_.ReleaseCall(self.thread_, self.call_); }
+    } release{*this};
+    return provider_->Invoke(serviceName, methodName, input, context);
+  }
+
+ private:
+  const ConnectorWrapper& wrapper_;  // the provider lives for one call through it
+  const std::thread::id thread_;
+  RestConnectorPtr call_;
+  std::shared_ptr<plix::core::APIProvider> provider_;
+};
+
+void ConnectorWrapper::ReleaseCall(std::thread::id thread, const RestConnectorPtr& call) const {
+  std::lock_guard lock(threadsMutex_);
+  const auto slot = threads_.find(thread);
+  if (slot != threads_.end() && slot->second.call == call) threads_.erase(slot);
+}
+
 std::shared_ptr<plix::core::APIProvider> ConnectorWrapper::GetApiProvider() {
-  return CallConnector(false)->GetApiProvider();
+  return std::make_shared<CallProvider>(*this, CallConnector(false));
 }
 
 plix::core::ExecutionContextPtr ConnectorWrapper::NewExecutionContext() {
@@ -208,15 +241,15 @@ std::shared_ptr<plix::bindings::TypeConverter> ConnectorWrapper::TypeConverter()
   return Inner()->TypeConverter();
 }
 
-std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl,
-                                                                              const std::string& daloUrl) {
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(
+    const std::string& reverseProxyUrl, const std::string& daloUrl, const plix::rest::HttpClientSettings& settings) {
   const char* token = std::getenv("API_TOKEN");
   if (reverseProxyUrl.empty()) {
     return std::unexpected(std::string("GRIX reverse proxy url is required for Public IP resource creation."));
   }
   const std::string serviceUrl = RemoveAll(reverseProxyUrl, kReverseProxyManagerSegment);
   // An empty console URL means the default endpoint, as for every exchange.
-  auto connector = NewClientConnectorByRefreshToken(token != nullptr ? token : "", serviceUrl, daloUrl);
+  auto connector = NewClientConnectorByRefreshToken(token != nullptr ? token : "", serviceUrl, daloUrl, settings);
   if (!connector) return std::unexpected("Error creating connector : " + connector.error() + " ");
   return connector;
 }

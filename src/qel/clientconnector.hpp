@@ -27,17 +27,18 @@ inline constexpr const char* kReverseProxyManagerSegment = "/sks-grixt-manager";
 using RestConnectorPtr = std::shared_ptr<plix::protocol::client::RestConnector>;
 
 // Exchanges the refresh token for an access token at the full token URL,
-// once, with a client on the limits of the environment (http_settings.hpp). The result holds
-// "schemeId" = the OAuth scheme id and "accessToken" = the token.
+// once, with a client on the given limits (http_settings.hpp). The result
+// holds "schemeId" = the OAuth scheme id and "accessToken" = the token.
 std::expected<std::shared_ptr<plix::security::OauthSecurityContext>, std::string> SecurityContextByRefreshToken(
-    const std::string& refreshToken, const std::string& tokenUrl);
+    const std::string& refreshToken, const std::string& tokenUrl, const plix::rest::HttpClientSettings& settings = {});
 
 // A REST connector for the service base URL (the default service endpoint
 // when empty), authenticated by one token exchange at the console base URL
-// (the default console endpoint when empty) followed directly by kTokenPath.
+// (the default console endpoint when empty) followed directly by kTokenPath;
+// the exchange and the connector's calls on the given limits.
 std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
     const std::string& refreshToken, const std::string& qelUrl, const std::string& daloUrl,
-    const plix::rest::HttpClient& httpClient = EnvironmentHttpClient());
+    const plix::rest::HttpClientSettings& settings = {});
 
 // The connector handed to every handler, shared by all of them.
 //
@@ -52,7 +53,9 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 // own call connector, renewed from the current inner connector whenever a
 // call begins (SetConnectionMetadata); a renewal therefore takes effect from
 // each thread's next call on, and calls in flight finish on the connector
-// they started with. No lock is held across a call.
+// they started with. The thread's entry goes when its call returns (the
+// API provider's Invoke), so the wrapper keeps neither connector nor token
+// of a thread between its calls. No lock is held across a call.
 //
 // Handlers build their service clients in one of two ways, as each call
 // site requires:
@@ -73,8 +76,10 @@ std::expected<RestConnectorPtr, std::string> NewClientConnectorByRefreshToken(
 class ConnectorWrapper final : public plix::protocol::client::Connector,
                                public std::enable_shared_from_this<ConnectorWrapper> {
  public:
+  // `httpSettings`: the limits of every connector it makes later (a
+  // renewal's, a reverse proxy's), as the configure step read them.
   ConnectorWrapper(RestConnectorPtr connector, std::string refreshToken, std::string orgId, std::string qelUrl,
-                   std::string daloUrl);
+                   std::string daloUrl, plix::rest::HttpClientSettings httpSettings = {});
   ~ConnectorWrapper() override;
   ConnectorWrapper(const ConnectorWrapper&) = delete;
   ConnectorWrapper& operator=(const ConnectorWrapper&) = delete;
@@ -93,6 +98,7 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
   const std::string& OrgID() const { return orgId_; }
   const std::string& QelURL() const { return qelUrl_; }
   const std::string& DaloURL() const { return daloUrl_; }
+  const plix::rest::HttpClientSettings& HttpSettings() const { return httpSettings_; }
 
   // Renews the inner connector with a new token exchange. On failure the
   // previous connector stays in place and the error is returned.
@@ -120,6 +126,10 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
   // connector when there is none, or when `beginCall` and the inner
   // connector was replaced since.
   RestConnectorPtr CallConnector(bool beginCall) const;
+  // Forgets the entry of `thread` if it still holds `call`.
+  void ReleaseCall(std::thread::id thread, const RestConnectorPtr& call) const;
+  // The API provider of one call, which releases the entry when it returns.
+  class CallProvider;
   // The current inner connector, and its replacement; the lock is held only
   // while the pointer is copied.
   RestConnectorPtr Inner() const;
@@ -136,6 +146,7 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
   const std::string orgId_;
   const std::string qelUrl_;
   const std::string daloUrl_;
+  const plix::rest::HttpClientSettings httpSettings_;
   mutable std::mutex threadsMutex_;
   mutable std::unordered_map<std::thread::id, ThreadConnector> threads_;
 };
@@ -144,9 +155,10 @@ class ConnectorWrapper final : public plix::protocol::client::Connector,
 // "/sks-grixt-manager", authenticated with the refresh token of the
 // environment variable "API_TOKEN" at the console base URL `daloUrl` (the
 // provider's configured console; the default console endpoint when empty),
-// so the token goes to the same console as the provider's own exchange.
-// A plain REST connector, never renewed.
-std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(const std::string& reverseProxyUrl,
-                                                                              const std::string& daloUrl);
+// so the token goes to the same console as the provider's own exchange,
+// on the given limits. A plain REST connector, never renewed.
+std::expected<RestConnectorPtr, std::string> getGrixtReverseProxyUrlConnector(
+    const std::string& reverseProxyUrl, const std::string& daloUrl,
+    const plix::rest::HttpClientSettings& settings = {});
 
 }  // namespace qel

@@ -9,12 +9,19 @@
 
 namespace qel {
 
+namespace {
+
+constexpr const char* kProviderTypeKey = "provider_type";
+constexpr const char* kAccountNumberKey = "account_number";
+
+}  // namespace
+
 tfplugin::Resource dataSourceQelConnectedAccounts() {
   tfplugin::Resource r;
   r.schema = {
-      {"provider_type",
+      {kProviderTypeKey,
        tfplugin::String().Optional().Default("AWS").Description("The cloud provider of the SDDC (AWS or NullSky).")},
-      {"account_number", tfplugin::String().Required().Description("AWS account number.")},
+      {kAccountNumberKey, tfplugin::String().Required().Description("AWS account number.")},
       {"id", tfplugin::String().Computed().Description(
                  "The corresponding connected (customer) account UUID this connection is attached to.")},
   };
@@ -25,8 +32,8 @@ tfplugin::Resource dataSourceQelConnectedAccounts() {
 tfplugin::Result dataSourceQelConnectedAccountsRead(tfplugin::Context&, tfplugin::ResourceData& d,
                                                     ConnectorWrapper& wrapper) {
   const std::string& orgId = wrapper.OrgID();
-  const std::string providerType = d.GetString("provider_type");
-  const std::string accountNumber = d.GetString("account_number");
+  const std::string providerType = d.GetString(kProviderTypeKey);
+  const std::string accountNumber = d.GetString(kAccountNumberKey);
 
   // The provider filter always goes out; the list is asked for before the
   // account number is checked.

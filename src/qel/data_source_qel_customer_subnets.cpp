@@ -15,32 +15,46 @@ namespace {
 using tfplugin::Schema;
 namespace v = tfplugin::validation;
 
+constexpr const char* kConnectedAccountIdKey = "connected_account_id";
+constexpr const char* kRegionKey = "region";
+constexpr const char* kNumHostsKey = "num_hosts";
+constexpr const char* kSddcIdKey = "sddc_id";
+constexpr const char* kSddcTypeKey = "sddc_type";
+constexpr const char* kForceRefreshKey = "force_refresh";
+constexpr const char* kInstanceTypeKey = "instance_type";
+constexpr const char* kCustomerAvailableZonesKey = "customer_available_zones";
+constexpr const char* kVpcMapKey = "vpc_map";
+constexpr const char* kIdsKey = "ids";
+
 tfplugin::SchemaMap customerSubnetsSchema() {
   return {
-      {"connected_account_id", tfplugin::String().Optional().Description("The linked connected account identifier.")},
-      {"region", tfplugin::String()
-                     .Required()
-                     .Validate(v::StringIsNotEmpty())
-                     .Description("The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
-      {"num_hosts",
+      {"id",
+       tfplugin::String().Computed().Description("The organisation id and the connected account id joined by a hyphen "
+                                                 "(<org id>-<connected_account_id>).")},
+      {kConnectedAccountIdKey, tfplugin::String().Optional().Description("The linked connected account identifier.")},
+      {kRegionKey, tfplugin::String()
+                       .Required()
+                       .Validate(v::StringIsNotEmpty())
+                       .Description("The QEL region of the cloud resources to work in. (e.g. US_WEST_2)")},
+      {kNumHostsKey,
        tfplugin::Int().Optional().Description("Only subnets fit for an SDDC of this many hosts (0 or unset: any).")},
-      {"sddc_id", tfplugin::String()
-                      .Optional()
-                      .Validate(v::StringIsNotEmpty())
-                      .Description("Only subnets fit for linking to this existing SDDC (its id; unset: a new SDDC).")},
-      {"sddc_type",
+      {kSddcIdKey, tfplugin::String()
+                       .Optional()
+                       .Validate(v::StringIsNotEmpty())
+                       .Description("Only subnets fit for linking to this existing SDDC (its id; unset: a new SDDC).")},
+      {kSddcTypeKey,
        tfplugin::String().Optional().Description("Only subnets fit for an SDDC of this type (unset: any).")},
-      {"force_refresh",
+      {kForceRefreshKey,
        tfplugin::Bool().Optional().Description(
            "When true, forces the mappings for datacenters to be refreshed for the connected account.")},
-      {"instance_type", tfplugin::String().Optional().Description("The server instance type to be used.")},
-      {"customer_available_zones",
+      {kInstanceTypeKey, tfplugin::String().Optional().Description("The server instance type to be used.")},
+      {kCustomerAvailableZonesKey,
        tfplugin::ListOf(Schema::Type::String).Computed().Description("A list of AWS availability zones.")},
       // Declared for configurations that refer to it; the read never fills it.
-      {"vpc_map", tfplugin::MapOf(Schema::Type::String).Computed().Description("Always null.")},
-      {"ids", tfplugin::ListOf(Schema::Type::String)
-                  .Computed()
-                  .Description("A list of AWS subnet IDs to create links to in the customer's account.")},
+      {kVpcMapKey, tfplugin::MapOf(Schema::Type::String).Computed().Description("Always null.")},
+      {kIdsKey, tfplugin::ListOf(Schema::Type::String)
+                    .Computed()
+                    .Description("A list of AWS subnet IDs to create links to in the customer's account.")},
   };
 }
 
@@ -69,13 +83,13 @@ tfplugin::Resource dataSourceQelCustomerSubnets() {
 tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::ResourceData& d,
                                                   ConnectorWrapper& wrapper) {
   const std::string& orgId = wrapper.OrgID();
-  const std::string connectedAccountId = d.GetString("connected_account_id");
-  const std::string sddcId = d.GetString("sddc_id");
-  const std::string region = d.GetString("region");
-  const int64_t numHosts = d.GetInt("num_hosts");
-  const std::string sddcType = d.GetString("sddc_type");
-  const bool forceRefresh = d.GetBool("force_refresh");
-  const std::string instanceType = d.GetString("instance_type");
+  const std::string connectedAccountId = d.GetString(kConnectedAccountIdKey);
+  const std::string sddcId = d.GetString(kSddcIdKey);
+  const std::string region = d.GetString(kRegionKey);
+  const int64_t numHosts = d.GetInt(kNumHostsKey);
+  const std::string sddcType = d.GetString(kSddcTypeKey);
+  const bool forceRefresh = d.GetBool(kForceRefreshKey);
+  const std::string instanceType = d.GetString(kInstanceTypeKey);
 
   // Every filter goes to the call as a present value, configured or not:
   // the request leaves empty strings out of the query, false and 0 go out.
@@ -89,8 +103,8 @@ tfplugin::Result dataSourceQelCustomerSubnetsRead(tfplugin::Context&, tfplugin::
                           serviceErrorText(subnets.error()));
   }
 
-  if (auto r = d.Set("ids", tfplugin::Value(ids)); !r) return r;
-  if (auto r = d.Set("customer_available_zones", tfplugin::Value(subnets->CustomerAvailableZones)); !r) return r;
+  if (auto r = d.Set(kIdsKey, tfplugin::Value(ids)); !r) return r;
+  if (auto r = d.Set(kCustomerAvailableZonesKey, tfplugin::Value(subnets->CustomerAvailableZones)); !r) return r;
   d.SetId(orgId + "-" + connectedAccountId);
   return tfplugin::Ok();
 }

@@ -8,13 +8,20 @@
 
 namespace qel {
 
+namespace {
+
+constexpr const char* kDisplayNameKey = "display_name";
+constexpr const char* kNameKey = "name";
+
+}  // namespace
+
 tfplugin::Resource dataSourceQelOrg() {
   tfplugin::Resource r;
   r.schema = {
       {"id", tfplugin::String().Computed().Description("Organization identifier.")},
-      {"display_name", tfplugin::String().Computed().Description("The organisation's display name.")},
-      {"name", tfplugin::String().Computed().Description(
-                   "The organisation's unique name (its short name; display_name is the one people read).")},
+      {kDisplayNameKey, tfplugin::String().Computed().Description("The organisation's display name.")},
+      {kNameKey, tfplugin::String().Computed().Description(
+                     "The organisation's unique name (its short name; display_name is the one people read).")},
   };
   r.read = withConnectorWrapper(dataSourceQelOrgRead);
   return r;
@@ -31,8 +38,8 @@ tfplugin::Result dataSourceQelOrgRead(tfplugin::Context&, tfplugin::ResourceData
 
   // The id is the configured organisation id, whatever the record says.
   d.SetId(orgId);
-  if (auto r = d.Set("display_name", org->DisplayName.value_or("")); !r) return r;
-  if (auto r = d.Set("name", org->Name.value_or("")); !r) return r;
+  if (auto r = d.Set(kDisplayNameKey, org->DisplayName.value_or("")); !r) return r;
+  if (auto r = d.Set(kNameKey, org->Name.value_or("")); !r) return r;
   return tfplugin::Ok();
 }
 

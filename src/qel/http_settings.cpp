@@ -69,8 +69,4 @@ std::expected<plix::rest::HttpClientSettings, std::string> HttpSettingsFromEnvir
   return settings;
 }
 
-plix::rest::HttpClient EnvironmentHttpClient() {
-  return plix::rest::HttpClient(HttpSettingsFromEnvironment().value_or(plix::rest::HttpClientSettings{}));
-}
-
 }  // namespace qel

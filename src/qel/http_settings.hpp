@@ -27,11 +27,8 @@ inline constexpr const char* kCertFileEnv = "SSL_CERT_FILE";
 inline constexpr const char* kCertDirEnv = "SSL_CERT_DIR";
 
 // The settings with the overrides of the environment, or the first
-// variable whose value is not a valid number.
+// variable whose value is not a valid number. The configure step reads them
+// once and hands them to every connector it makes (ConnectorWrapper).
 std::expected<plix::rest::HttpClientSettings, std::string> HttpSettingsFromEnvironment();
-
-// A client on those settings; on an invalid override (which the configure
-// step has already reported) the runtime's defaults.
-plix::rest::HttpClient EnvironmentHttpClient();
 
 }  // namespace qel

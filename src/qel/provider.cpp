@@ -8,6 +8,7 @@
 #include "qel/http_settings.hpp"
 #include "qel/data_source_qel_connected_accounts.hpp"
 #include "qel/data_source_qel_customer_subnets.hpp"
+#include "qel/data_source_qel_sddc.hpp"
 #include "qel/data_source_qel_org.hpp"
 #include "qel/endpoints.hpp"
 #include "qel/resource_qel_public_ip.hpp"
@@ -101,6 +102,7 @@ tfplugin::Provider Provider() {
       {kOrgDataSourceName, dataSourceQelOrg()},
       {kConnectedAccountsDataSourceName, dataSourceQelConnectedAccounts()},
       {kCustomerSubnetsDataSourceName, dataSourceQelCustomerSubnets()},
+      {kSddcDataSourceName, dataSourceQelSddc()},
   };
   p.checkConfigure = warnAboutEndpointsInClear;
   p.configure = providerConfigure;
@@ -112,7 +114,9 @@ std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ct
   if (refreshToken.empty()) {
     return std::unexpected(tfplugin::Error{"refresh token cannot be empty"});
   }
-  if (auto limits = HttpSettingsFromEnvironment(); !limits) return std::unexpected(tfplugin::Error{limits.error()});
+  // Read once: every connector of this configuration gets these limits.
+  auto limits = HttpSettingsFromEnvironment();
+  if (!limits) return std::unexpected(tfplugin::Error{limits.error()});
   // The host's stop ends the token exchange as it ends a handler's calls.
   const ScopedContextCancellation cancellation(ctx);
   // Set before the exchange, so that it holds the token also when the
@@ -124,11 +128,12 @@ std::expected<std::any, tfplugin::Error> providerConfigure(tfplugin::Context& ct
   const std::string daloUrl = config.GetString(kDaloUrlKey);
   const std::string orgId = config.GetString(kOrgIdKey);
 
-  auto connector = NewClientConnectorByRefreshToken(refreshToken, qelUrl, daloUrl);
+  auto connector = NewClientConnectorByRefreshToken(refreshToken, qelUrl, daloUrl, *limits);
   if (!connector) {
     return std::unexpected(tfplugin::Error{"Error creating connector : " + connector.error() + " "});
   }
-  return std::any(std::make_shared<ConnectorWrapper>(*std::move(connector), refreshToken, orgId, qelUrl, daloUrl));
+  return std::any(std::make_shared<ConnectorWrapper>(*std::move(connector), refreshToken, orgId, qelUrl, daloUrl,
+                                                     *std::move(limits)));
 }
 
 ConnectorWrapper* connectorWrapperOf(const std::any& meta) {

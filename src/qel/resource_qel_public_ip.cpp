@@ -29,7 +29,7 @@ constexpr const char* kDisplayNameKey = "display_name";
 // provider's configured console. Nothing is shared with other handlers.
 std::expected<NetworkClient, tfplugin::Result> networkClient(const std::string& reverseProxyUrl,
                                                              const ConnectorWrapper& wrapper) {
-  auto connector = getGrixtReverseProxyUrlConnector(reverseProxyUrl, wrapper.DaloURL());
+  auto connector = getGrixtReverseProxyUrlConnector(reverseProxyUrl, wrapper.DaloURL(), wrapper.HttpSettings());
   if (!connector) {
     return std::unexpected(tfplugin::Fail("Error getting connector for reverse proxy url : " + connector.error()));
   }
@@ -62,7 +62,7 @@ tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
   const std::string id = d.Id();
   auto address = client.GetPublicIp(id);
   if (!address) {
-    if (address.error().Text() == kErrNotFound) {
+    if (isNotFound(address.error())) {
       providerLog().Infof("Public IP with ID %s not found", id);
       d.SetId("");
       return tfplugin::Ok();

@@ -10,7 +10,9 @@
 
 #include "qel/provider_log.hpp"
 #include "qel/quote.hpp"
+#include "qel/sddc_find.hpp"
 #include "qel/sddc_host_change.hpp"
+#include "qel/sddc_keys.hpp"
 #include "qel/sddc_request.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
@@ -30,11 +32,11 @@ constexpr const char* kR5Metal = "R5_METAL";
 
 tfplugin::SchemaMap accountLinkSddcConfigSchema() {
   return {
-      {"customer_subnet_ids",
+      {sddc_keys::kCustomerSubnetIds,
        tfplugin::ListOf(tfplugin::Schema::Type::String)
            .Optional()
            .Description("Ids of the customer's subnets to link the SDDC to (from qel_customer_subnets).")},
-      {"connected_account_id",
+      {sddc_keys::kConnectedAccountId,
        tfplugin::String().Optional().Description("Id of the connected AWS account (from qel_connected_accounts).")},
   };
 }
@@ -42,22 +44,23 @@ tfplugin::SchemaMap accountLinkSddcConfigSchema() {
 // The descriptions are what the generated documentation lists.
 tfplugin::SchemaMap sddcSchema() {
   return {
-      {"sddc_name", tfplugin::String()
-                        .Required()
-                        .Validate(v::StringIsNotEmpty())
-                        .Description("Name of the SDDC, not empty. Changing it renames the SDDC in place.")},
-      {"num_host", tfplugin::Int()
-                       .Required()
-                       .Validate(v::IntAtLeast(1))
-                       .Description("Number of hosts, at least 1. Changing it adds or removes hosts in place.")},
-      {"region",
+      {sddc_keys::kSddcName, tfplugin::String()
+                                 .Required()
+                                 .Validate(v::StringIsNotEmpty())
+                                 .Description("Name of the SDDC, not empty. Changing it renames the SDDC in place.")},
+      {sddc_keys::kNumHost,
+       tfplugin::Int()
+           .Required()
+           .Validate(v::IntAtLeast(1))
+           .Description("Number of hosts, at least 1. Changing it adds or removes hosts in place.")},
+      {sddc_keys::kRegion,
        tfplugin::String()
            .Required()
            .ForceNew()
            .Validate(v::StringIsNotEmpty())
            .Description("Region to deploy the SDDC in, in the service's form (for example US_WEST_2). Changing it "
                         "replaces the SDDC.")},
-      {"storage_capacity",
+      {sddc_keys::kStorageCapacity,
        tfplugin::String()
            .Optional()
            .ForceNew()
@@ -67,7 +70,7 @@ tfplugin::SchemaMap sddcSchema() {
       // The service chooses what these three are when the configuration
       // leaves them out: then they keep what the state holds (an import, or
       // a type the service reports) instead of planning a replacement.
-      {"host_instance_type",
+      {sddc_keys::kHostInstanceType,
        tfplugin::String()
            .Optional()
            .Computed()
@@ -75,53 +78,60 @@ tfplugin::SchemaMap sddcSchema() {
            .Validate(v::StringInSlice({kI3Metal, kR5Metal}, false))
            .Description("Host instance type, I3_METAL or R5_METAL; the service chooses when unset, and an unset "
                         "one keeps the type the state holds. Changing a configured one replaces the SDDC.")},
-      {"provider_type",
+      {sddc_keys::kProviderType,
        tfplugin::String()
            .Optional()
            .ForceNew()
            .Default("AWS")
            .Validate(v::StringInSlice({"AWS", "NULLSKY"}, false))
            .Description("Cloud provider, AWS (the default) or NULLSKY. Changing it replaces the SDDC.")},
-      {"deployment_type", tfplugin::String()
-                              .Optional()
-                              .ForceNew()
-                              .Default("SingleAZ")
-                              .Validate(v::StringInSlice({"SingleAZ", "MultiAZ"}, false))
-                              .Description("SingleAZ (the default) or MultiAZ. Changing it replaces the SDDC.")},
-      {"sso_domain",
+      {sddc_keys::kDeploymentType,
+       tfplugin::String()
+           .Optional()
+           .ForceNew()
+           .Default("SingleAZ")
+           .Validate(v::StringInSlice({"SingleAZ", "MultiAZ"}, false))
+           .Description("SingleAZ (the default) or MultiAZ. Changing it replaces the SDDC.")},
+      {sddc_keys::kSsoDomain,
        tfplugin::String()
            .Optional()
            .ForceNew()
            .Default("qel.local")
            .Description("Single sign-on domain of the SDDC, qel.local unless set. Changing it replaces the SDDC.")},
-      {"vpc_cidr", tfplugin::String().Optional().Computed().ForceNew().Description(
-                       "Address range (CIDR) of the SDDC's VPC; the service chooses when unset, and an unset one "
-                       "keeps the range the state holds. Changing a configured one replaces the SDDC.")},
-      {"vxlan_subnet", tfplugin::String().Optional().ForceNew().Description(
-                           "VXLAN subnet of the creation request. Changing it replaces the SDDC.")},
-      {"sddc_type", tfplugin::String().Optional().Computed().ForceNew().Description(
-                        "SDDC type of the creation request; a refresh reads back the type the service reports, "
-                        "and an unset one keeps it. Changing a configured one replaces the SDDC.")},
-      {"sddc_template_id", tfplugin::String().Optional().ForceNew().Description(
-                               "Id of the template the SDDC is created from. Changing it replaces the SDDC.")},
-      {"delay_account_link", tfplugin::Bool().Optional().ForceNew().Default(false).Description(
-                                 "Whether linking the AWS account may wait until after creation (default false). "
-                                 "Changing it replaces the SDDC.")},
-      {"skip_creating_vxlan", tfplugin::Bool().Optional().ForceNew().Default(true).Description(
-                                  "Whether creation skips making the VXLAN (default true). Changing it replaces the "
-                                  "SDDC.")},
-      {"account_link_sddc_config", tfplugin::ListOfBlocks(accountLinkSddcConfigSchema()).Optional().ForceNew()},
-      {"cluster_id",
+      {sddc_keys::kVpcCidr,
+       tfplugin::String().Optional().Computed().ForceNew().Description(
+           "Address range (CIDR) of the SDDC's VPC; the service chooses when unset, and an unset one "
+           "keeps the range the state holds. Changing a configured one replaces the SDDC.")},
+      {sddc_keys::kVxlanSubnet, tfplugin::String().Optional().ForceNew().Description(
+                                    "VXLAN subnet of the creation request. Changing it replaces the SDDC.")},
+      {sddc_keys::kSddcType,
+       tfplugin::String().Optional().Computed().ForceNew().Description(
+           "SDDC type of the creation request; a refresh reads back the type the service reports, "
+           "and an unset one keeps it. Changing a configured one replaces the SDDC.")},
+      {sddc_keys::kSddcTemplateId, tfplugin::String().Optional().ForceNew().Description(
+                                       "Id of the template the SDDC is created from. Changing it replaces the SDDC.")},
+      {sddc_keys::kDelayAccountLink,
+       tfplugin::Bool().Optional().ForceNew().Default(false).Description(
+           "Whether linking the AWS account may wait until after creation (default false). "
+           "Changing it replaces the SDDC.")},
+      {sddc_keys::kSkipCreatingVxlan,
+       tfplugin::Bool().Optional().ForceNew().Default(true).Description(
+           "Whether creation skips making the VXLAN (default true). Changing it replaces the "
+           "SDDC.")},
+      {sddc_keys::kAccountLinkSddcConfig, tfplugin::ListOfBlocks(accountLinkSddcConfigSchema()).Optional().ForceNew()},
+      {sddc_keys::kClusterId,
        tfplugin::String().Computed().Description("Reserved: never set by this provider (always the empty string).")},
-      {"sddc_state", tfplugin::String().Computed().Description(
-                         "The service's state of the SDDC (READY, ...); empty when the service reports none.")},
-      {"hqz_url", tfplugin::String().Computed().Description("URL of the SDDC's management appliance.")},
-      {"cloud_username", tfplugin::String().Computed().Description("The cloud administrator's user name.")},
-      {"cloud_password", tfplugin::String().Computed().Sensitive().Description(
-                             "The cloud administrator's password. The host hides it in its output, but the state "
-                             "holds it in the clear, like every attribute: keep the state private.")},
-      {"grixt_reverse_proxy_url", tfplugin::String().Computed().Description(
-                                      "The network manager's reverse-proxy URL (what qel_public_ip takes).")},
+      {sddc_keys::kSddcState,
+       tfplugin::String().Computed().Description(
+           "The service's state of the SDDC (READY, ...); empty when the service reports none.")},
+      {sddc_keys::kHqzUrl, tfplugin::String().Computed().Description("URL of the SDDC's management appliance.")},
+      {sddc_keys::kCloudUsername, tfplugin::String().Computed().Description("The cloud administrator's user name.")},
+      {sddc_keys::kCloudPassword,
+       tfplugin::String().Computed().Sensitive().Description(
+           "The cloud administrator's password. The host hides it in its output, but the state "
+           "holds it in the clear, like every attribute: keep the state private.")},
+      {sddc_keys::kGrixtReverseProxyUrl, tfplugin::String().Computed().Description(
+                                             "The network manager's reverse-proxy URL (what qel_public_ip takes).")},
   };
 }
 
@@ -153,23 +163,18 @@ tfplugin::Resource resourceSddc() {
 // Judges known values only: an instance type or a capacity that is not
 // known until apply (another resource's output) is not checked here.
 tfplugin::Result resourceSddcCustomizeDiff(tfplugin::Context&, const tfplugin::ResourceDiff& diff, const std::any&) {
-  if (!diff.IsKnown("host_instance_type") || !diff.IsKnown("storage_capacity")) return tfplugin::Ok();
-  const std::string instanceType = diff.Get("host_instance_type").AsString();
-  const bool hasCapacity = !diff.Get("storage_capacity").AsString().empty();
+  if (!diff.IsKnown(sddc_keys::kHostInstanceType) || !diff.IsKnown(sddc_keys::kStorageCapacity)) return tfplugin::Ok();
+  const std::string instanceType = diff.Get(sddc_keys::kHostInstanceType).AsString();
+  const bool hasCapacity = !diff.Get(sddc_keys::kStorageCapacity).AsString().empty();
   if (instanceType == kI3Metal && hasCapacity) {
-    return tfplugin::FailAt({"storage_capacity"},
+    return tfplugin::FailAt({sddc_keys::kStorageCapacity},
                             "storage_capacity is not supported for host_instance_type " + quoteValue(instanceType));
   }
   if (instanceType == kR5Metal && !hasCapacity) {
-    return tfplugin::FailAt({"storage_capacity"},
+    return tfplugin::FailAt({sddc_keys::kStorageCapacity},
                             "storage_capacity is required for host_instance_type " + quoteValue(instanceType));
   }
   return tfplugin::Ok();
-}
-
-std::expected<services::model::Sddc, services::client::CallError> getSDDC(
-    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id) {
-  return services::orgs::NewDefaultSddcsClient(connector).Get(org, id);
 }
 
 namespace {
@@ -207,7 +212,7 @@ tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, 
   };
   if (!sddc) {
     const std::string& error = sddc.error().Text();
-    if (error == kErrNotFound) {
+    if (isNotFound(sddc.error())) {
       providerLog().Infof("SDDC with ID %s not found", id);
       if (after != ReadAfter::Refresh) return goneAfterApply(error);
       d.SetId("");
@@ -244,7 +249,7 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
   bool sawDeleting = false;
   auto step = [&]() -> tfplugin::StepResult {
     auto sddc = getSDDC(wrapper.Connector(), wrapper.OrgID(), id);
-    if (!sddc && sddc.error().Text() == kErrNotFound) return tfplugin::RetryDone();
+    if (!sddc && isNotFound(sddc.error())) return tfplugin::RetryDone();
     if (!sddc)
       return tfplugin::NonRetryableError("Error while deleting sddc " + id + ": " + serviceErrorText(sddc.error()));
     const std::string state = sddc->SddcState.value_or("");
@@ -267,7 +272,7 @@ tfplugin::Result settleRefusedDelete(tfplugin::Context& ctx, tfplugin::ResourceD
 }  // namespace
 
 tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
-  const std::string name = d.GetString("sddc_name");
+  const std::string name = d.GetString(sddc_keys::kSddcName);
   auto client = services::orgs::NewDefaultSddcsClient(wrapper.RenewingConnector());
   const UnansweredCallWatch watch;
   auto task = client.Create(wrapper.OrgID(), awsSddcConfigOf(d), std::nullopt);
@@ -295,14 +300,14 @@ tfplugin::Result resourceSddcRead(tfplugin::Context&, tfplugin::ResourceData& d,
 
 tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string id = d.Id();
-  if (d.HasChange("num_host")) {
+  if (d.HasChange(sddc_keys::kNumHost)) {
     if (auto r = changeSddcHosts(ctx, d, wrapper, [&] { return readSddc(d, wrapper, ReadAfter::Update); }); !r) {
       return r;
     }
   }
-  if (d.HasChange("sddc_name")) {
+  if (d.HasChange(sddc_keys::kSddcName)) {
     services::model::SddcPatchRequest patch;
-    patch.Name = d.GetString("sddc_name");
+    patch.Name = d.GetString(sddc_keys::kSddcName);
     const UnansweredCallWatch watch;
     auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(wrapper.OrgID(), id, patch);
     if (!renamed && watch.SentWithoutReply()) {
@@ -310,7 +315,7 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
                             mayHaveCarriedOut("the rename to " + *patch.Name, "refresh to see the SDDC's name"));
     }
     if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + serviceErrorText(renamed.error()));
-    if (auto r = d.Set("sddc_name", renamed->Name.value_or("")); !r) return r;
+    if (auto r = d.Set(sddc_keys::kSddcName, renamed->Name.value_or("")); !r) return r;
   }
   return readSddc(d, wrapper, ReadAfter::Update);
 }
@@ -329,7 +334,7 @@ tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
     // The service refuses the deletion of an SDDC that is gone, deleted or
     // being deleted, but also of one it will not delete now: which it is,
     // the SDDC's record tells.
-    if (error == kErrInvalidRequest) {
+    if (isInvalidRequest(task.error())) {
       providerLog().Infof("Can't Delete : SDDC with ID %s not found or already deleted %v", id, error);
       return settleRefusedDelete(ctx, d, wrapper, task.error());
     }

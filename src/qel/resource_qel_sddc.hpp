@@ -3,13 +3,10 @@
 
 #include <any>
 #include <cstdint>
-#include <expected>
 #include <map>
 #include <string>
 
 #include "qel/handler.hpp"
-#include "services/client/call_error.hpp"
-#include "services/qel/model/sddc.hpp"
 
 namespace qel {
 
@@ -21,10 +18,6 @@ tfplugin::Result resourceSddcCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
 tfplugin::Result resourceSddcRead(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
 tfplugin::Result resourceSddcDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper);
-
-// The SDDC `id` of organisation `org`, through a client built on `connector`.
-std::expected<services::model::Sddc, services::client::CallError> getSDDC(
-    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id);
 
 // Plan-time check between the planned host instance type and storage
 // capacity: "I3_METAL" hosts take no capacity, "R5_METAL" hosts need one.

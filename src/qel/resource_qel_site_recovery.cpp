@@ -2,16 +2,19 @@
 #include "qel/resource_qel_site_recovery.hpp"
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "qel/created_object_read.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
+#include "qel/site_recovery_keys.hpp"
 #include "qel/site_recovery_suffix_adoption.hpp"
-#include "qel/steady_clock.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
 
@@ -23,8 +26,6 @@ namespace v = tfplugin::validation;
 using services::draas::NewDefaultSiteRecoveryClient;
 using services::draas::model::ActivateSiteRecoveryConfig;
 
-constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
-
 std::string notFoundText(const std::string& sddcId) {
   return "Site recovery for SDDC with ID " + sddcId + " not found";
 }
@@ -33,48 +34,49 @@ std::string notFoundText(const std::string& sddcId) {
 // record does not: split it into the two. Only a state without `sddc_id`
 // (one just imported) is looked at; a plain SDDC id imports as it is.
 tfplugin::Result takeSuffixFromImportedId(tfplugin::ResourceData& d) {
-  if (d.GetOk("sddc_id")) return tfplugin::Ok();
+  if (d.GetOk(site_recovery_keys::kSddcId)) return tfplugin::Ok();
   const std::string id = d.Id();
   const auto separator = id.find(kSiteRecoveryImportIdSeparator);
   if (separator == std::string::npos) return tfplugin::Ok();
   d.SetId(id.substr(0, separator));
-  return d.Set(kSuffixKey, id.substr(separator + 1));
+  return d.Set(site_recovery_keys::kWabeExtensionKeySuffix, id.substr(separator + 1));
 }
 
 tfplugin::SchemaMap siteRecoverySchema() {
   return {
-      {"sddc_id",
+      {site_recovery_keys::kSddcId,
        tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(kSddcIdDescription)},
       // Only the length is checked; the character set is left to the service.
-      {kSuffixKey, tfplugin::String()
-                       .Optional()
-                       .Validate(v::StringLenBetween(0, 13))
-                       .Description(kWabeExtensionKeySuffixDescription)},
-      {"site_recovery_state", tfplugin::String()
-                                  .Computed()
-                                  .RecomputedWhenChanged({kSuffixKey})
-                                  .Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
-                                               "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
-      {"user_id", tfplugin::String()
-                      .Computed()
-                      .RecomputedWhenChanged({kSuffixKey})
-                      .Description("User id that last updated this record.")},
-      {"user_name", tfplugin::String()
-                        .Computed()
-                        .RecomputedWhenChanged({kSuffixKey})
-                        .Description("User name that last updated this record.")},
+      {site_recovery_keys::kWabeExtensionKeySuffix, tfplugin::String()
+                                                        .Optional()
+                                                        .Validate(v::StringLenBetween(0, 13))
+                                                        .Description(kWabeExtensionKeySuffixDescription)},
+      {site_recovery_keys::kSiteRecoveryState,
+       tfplugin::String()
+           .Computed()
+           .RecomputedWhenChanged({site_recovery_keys::kWabeExtensionKeySuffix})
+           .Description("Site recovery state. Possible values are: ACTIVATED, ACTIVATING, "
+                        "CANCELED, DEACTIVATED, DEACTIVATING, DELETED, FAILED")},
+      {site_recovery_keys::kUserId, tfplugin::String()
+                                        .Computed()
+                                        .RecomputedWhenChanged({site_recovery_keys::kWabeExtensionKeySuffix})
+                                        .Description("User id that last updated this record.")},
+      {site_recovery_keys::kUserName, tfplugin::String()
+                                          .Computed()
+                                          .RecomputedWhenChanged({site_recovery_keys::kWabeExtensionKeySuffix})
+                                          .Description("User name that last updated this record.")},
       // A new suffix deactivates site recovery and activates a new one: the
       // record the attributes below describe is made again by the update.
-      {"wabe_node",
+      {site_recovery_keys::kWabeNode,
        tfplugin::MapOf(tfplugin::Schema::Type::String)
            .Computed()
-           .RecomputedWhenChanged({kSuffixKey})
+           .RecomputedWhenChanged({site_recovery_keys::kWabeExtensionKeySuffix})
            .Description("The recovery-manager node: keys id, ip_address, host_name, state, type, vm_moref_id; "
                         "empty when no node matches the suffix.")},
-      {"jpq_node",
+      {site_recovery_keys::kJpqNode,
        tfplugin::MapOf(tfplugin::Schema::Type::String)
            .Computed()
-           .RecomputedWhenChanged({kSuffixKey})
+           .RecomputedWhenChanged({site_recovery_keys::kWabeExtensionKeySuffix})
            .Description("The replication node: keys id, ip_address, hostname, state, type, vm_moref_id, each "
                         "always present (empty when the service leaves it out).")},
   };
@@ -82,8 +84,8 @@ tfplugin::SchemaMap siteRecoverySchema() {
 
 tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                     const tfplugin::RetryClock& clock) {
-  const std::string suffix = d.GetString(kSuffixKey);
-  const std::string sddcId = d.GetString("sddc_id");
+  const std::string suffix = d.GetString(site_recovery_keys::kWabeExtensionKeySuffix);
+  const std::string sddcId = d.GetString(site_recovery_keys::kSddcId);
   // The suffix is always sent, empty or not.
   const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryClient(wrapper.Connector())
@@ -117,7 +119,7 @@ tfplugin::Result siteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceDa
 
 tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                     const tfplugin::RetryClock& clock) {
-  const std::string sddcId = d.GetString("sddc_id");
+  const std::string sddcId = d.GetString(site_recovery_keys::kSddcId);
   const UnansweredCallWatch watch;
   auto task =
       NewDefaultSiteRecoveryClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, std::nullopt, std::nullopt);
@@ -138,9 +140,9 @@ tfplugin::Result siteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceDa
 
 tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                     const tfplugin::RetryClock& clock) {
-  if (!d.HasChange(kSuffixKey)) return tfplugin::Ok();
-  const std::string sddcId = d.GetString("sddc_id");
-  const auto [prior, planned] = d.GetChange(kSuffixKey);
+  if (!d.HasChange(site_recovery_keys::kWabeExtensionKeySuffix)) return tfplugin::Ok();
+  const std::string sddcId = d.GetString(site_recovery_keys::kSddcId);
+  const auto [prior, planned] = d.GetChange(site_recovery_keys::kWabeExtensionKeySuffix);
   auto adoption = suffixAdoptionNode(wrapper, sddcId, prior.AsString(), planned.AsString());
   if (!adoption) {
     return tfplugin::Fail("Error while site recovery information for SDDC with ID " + sddcId + " : " +
@@ -158,7 +160,8 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
   // again; the pause is fixed and ends early only when the host stops.
   if (!clock.sleep(ctx, kReactivationPause)) {
     return tfplugin::Fail(std::string("Error while activating site recovery for sddc : ") +
-                          tfplugin::kRetryStoppedPrefix + "site recovery of SDDC " + d.GetString("sddc_id") +
+                          tfplugin::kRetryStoppedPrefix + "site recovery of SDDC " +
+                          d.GetString(site_recovery_keys::kSddcId) +
                           " was deactivated and is not activated again; apply again to activate it");
   }
   if (auto r = siteRecoveryCreate(ctx, d, wrapper, clock); !r) {
@@ -172,33 +175,40 @@ tfplugin::Result siteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
 // replaces the resource instead, which the host's plan shows itself.
 tfplugin::Result siteRecoveryCustomizeDiff(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff,
                                            const std::any& meta) {
-  if (diff.IsNewResource() || !diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
+  if (diff.IsNewResource() || !diff.HasChange(site_recovery_keys::kWabeExtensionKeySuffix) ||
+      diff.HasChange(site_recovery_keys::kSddcId))
+    return tfplugin::Ok();
   // A suffix that an imported site recovery already has is adopted, not
   // activated: the update switches nothing off.
   if (auto adopted = planSuffixAdoption(ctx, diff, meta); !adopted.diagnostics().empty()) return adopted;
-  return tfplugin::WarningAt({kSuffixKey}, kSuffixChangeWarning,
-                             "The update deactivates site recovery of SDDC " + diff.Get("sddc_id").AsString() +
+  return tfplugin::WarningAt({site_recovery_keys::kWabeExtensionKeySuffix}, kSuffixChangeWarning,
+                             "The update deactivates site recovery of SDDC " +
+                                 diff.Get(site_recovery_keys::kSddcId).AsString() +
                                  ", pauses 15 minutes and activates it with the new suffix; the recovery-manager "
                                  "and replication nodes are made again, with new ids.");
 }
 
-// A handler of the SDK's form over one of the functions above on `clock`.
+// A handler of the SDK's form over one of the functions above on `clock`,
+// which the handlers of one resource share.
 tfplugin::CrudFunc onClock(tfplugin::Result (*handler)(tfplugin::Context&, tfplugin::ResourceData&, ConnectorWrapper&,
                                                        const tfplugin::RetryClock&),
-                           const tfplugin::RetryClock& clock) {
-  return withConnectorWrapper([handler, &clock](tfplugin::Context& ctx, tfplugin::ResourceData& d,
-                                                ConnectorWrapper& w) { return handler(ctx, d, w, clock); });
+                           std::shared_ptr<const tfplugin::RetryClock> clock) {
+  return withConnectorWrapper(
+      [handler, clock = std::move(clock)](tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& w) {
+        return handler(ctx, d, w, *clock);
+      });
 }
 
 }  // namespace
 
-tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
+tfplugin::Resource resourceSiteRecovery(tfplugin::RetryClock clock) {
+  const auto shared = std::make_shared<const tfplugin::RetryClock>(std::move(clock));
   tfplugin::Resource r;
   r.schema = siteRecoverySchema();
-  r.create = onClock(siteRecoveryCreate, clock);
+  r.create = onClock(siteRecoveryCreate, shared);
   r.read = withConnectorWrapper(resourceSiteRecoveryRead);
-  r.update = onClock(siteRecoveryUpdate, clock);
-  r.del = onClock(siteRecoveryDelete, clock);
+  r.update = onClock(siteRecoveryUpdate, shared);
+  r.del = onClock(siteRecoveryDelete, shared);
   r.importPassthrough = true;
   r.customizeDiff = siteRecoveryCustomizeDiff;
   r.timeouts = tfplugin::ResourceTimeouts{};
@@ -207,19 +217,19 @@ tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock) {
   return r;
 }
 
-tfplugin::Resource resourceSiteRecovery() { return resourceSiteRecovery(steadyRetryClock()); }
+tfplugin::Resource resourceSiteRecovery() { return resourceSiteRecovery(tfplugin::SteadyRetryClock()); }
 
 tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryCreate(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryCreate(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   if (auto r = takeSuffixFromImportedId(d); !r) return r;
   const std::string id = d.Id();
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), id);
+  auto record = getSiteRecovery(wrapper, id);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) {
+    if (isNotFound(record.error())) {
       // Switched off outside: forget it, so that the next plan proposes to
       // activate it again and a destroy has nothing left to do. Failing
       // here would leave the host's prior state in place, and every later
@@ -240,29 +250,30 @@ tfplugin::Result resourceSiteRecoveryRead(tfplugin::Context&, tfplugin::Resource
   if (!record->Id.empty()) d.SetId(record->Id);
   // After an import the state holds only the id, which is the SDDC id; fill
   // `sddc_id` from the record so that the next plan does not replace it.
-  if (!d.GetOk("sddc_id")) {
-    if (auto r = d.Set("sddc_id", record->SddcId.value_or(d.Id())); !r) return r;
+  if (!d.GetOk(site_recovery_keys::kSddcId)) {
+    if (auto r = d.Set(site_recovery_keys::kSddcId, record->SddcId.value_or(d.Id())); !r) return r;
   }
   // No matching recovery-manager node: an empty map. A record without a
   // replication node still gives its six keys (empty values).
-  const SiteRecoveryNode* wabeNode = siteRecoveryWabeNode(record->WabeNodes, d.GetString(kSuffixKey));
+  const SiteRecoveryNode* wabeNode =
+      siteRecoveryWabeNode(record->WabeNodes, d.GetString(site_recovery_keys::kWabeExtensionKeySuffix));
   return d.SetAll({
-      {"site_recovery_state", record->SiteRecoveryState.value_or("")},
-      {"user_id", record->UserId},
-      {"user_name", record->UserName},
-      {"wabe_node", wabeNode != nullptr ? wabeNodeMap(wabeNode) : tfplugin::Value::Map({})},
-      {"jpq_node", jpqNodeMap(record->JpqNode ? &*record->JpqNode : nullptr)},
+      {site_recovery_keys::kSiteRecoveryState, record->SiteRecoveryState.value_or("")},
+      {site_recovery_keys::kUserId, record->UserId},
+      {site_recovery_keys::kUserName, record->UserName},
+      {site_recovery_keys::kWabeNode, wabeNode != nullptr ? wabeNodeMap(wabeNode) : tfplugin::Value::Map({})},
+      {site_recovery_keys::kJpqNode, jpqNodeMap(record->JpqNode ? &*record->JpqNode : nullptr)},
   });
 }
 
 tfplugin::Result resourceSiteRecoveryUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryUpdate(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryUpdate(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceSiteRecoveryDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper) {
-  return siteRecoveryDelete(ctx, d, wrapper, steadyRetryClock());
+  return siteRecoveryDelete(ctx, d, wrapper, tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel

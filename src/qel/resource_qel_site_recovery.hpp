@@ -32,9 +32,9 @@ inline constexpr const char* kSuffixChangeWarning =
 
 // The resource as the provider registers it, waiting on the steady clock.
 tfplugin::Resource resourceSiteRecovery();
-// The same, its waits and the update's pause on `clock` (tests); the clock
-// must outlive the resource.
-tfplugin::Resource resourceSiteRecovery(const tfplugin::RetryClock& clock);
+// The same, its waits and the update's pause on `clock` (tests), which the
+// resource's handlers keep a copy of.
+tfplugin::Resource resourceSiteRecovery(tfplugin::RetryClock clock);
 
 tfplugin::Result resourceSiteRecoveryCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d,
                                             ConnectorWrapper& wrapper);

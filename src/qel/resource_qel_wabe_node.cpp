@@ -7,13 +7,13 @@
 #include <string>
 
 #include "qel/created_object_read.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/draas_task_waits.hpp"
 #include "qel/provider_log.hpp"
 #include "qel/resource_qel_site_recovery.hpp"
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "qel/site_recovery_node_map.hpp"
-#include "qel/steady_clock.hpp"
 #include "qel/wabe_node_match.hpp"
 #include "services/qel/draas/site_recovery_client.hpp"
 #include "services/qel/draas/site_recovery_wabe_nodes_client.hpp"
@@ -23,11 +23,12 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace v = tfplugin::validation;
-using services::draas::NewDefaultSiteRecoveryClient;
 using services::draas::NewDefaultSiteRecoveryWabeNodesClient;
 using services::draas::model::ProvisionWabeConfig;
 
 constexpr const char* kSuffixKey = "wabe_node_extension_key_suffix";
+constexpr const char* kSddcIdKey = "sddc_id";
+constexpr const char* kWabeInstanceKey = "wabe_instance";
 
 std::string notFoundText(const std::string& sddcId) {
   return "WABE information for SDDC with ID " + sddcId + " not found";
@@ -39,7 +40,7 @@ std::string notFoundText(const std::string& sddcId) {
 // `sddc_id` (one just imported) is looked at. Whether the id still has to
 // be taken from the node is returned.
 std::expected<bool, tfplugin::Result> takeImportedId(tfplugin::ResourceData& d) {
-  if (d.GetOk("sddc_id")) return false;
+  if (d.GetOk(kSddcIdKey)) return false;
   const std::string id = d.Id();
   const auto first = id.find(kWabeNodeImportIdSeparator);
   if (first == std::string::npos || first == 0) {
@@ -49,7 +50,7 @@ std::expected<bool, tfplugin::Result> takeImportedId(tfplugin::ResourceData& d) 
         "id>\", or \"<sddc id>,<suffix>\" for the first node whose host name contains the suffix."));
   }
   const auto last = id.rfind(kWabeNodeImportIdSeparator);
-  if (auto r = d.Set("sddc_id", id.substr(0, first)); !r) return std::unexpected(std::move(r));
+  if (auto r = d.Set(kSddcIdKey, id.substr(0, first)); !r) return std::unexpected(std::move(r));
   const std::string suffix = last == first ? id.substr(first + 1) : id.substr(first + 1, last - first - 1);
   if (auto r = d.Set(kSuffixKey, suffix); !r) return std::unexpected(std::move(r));
   d.SetId(last == first ? std::string() : id.substr(last + 1));
@@ -58,7 +59,7 @@ std::expected<bool, tfplugin::Result> takeImportedId(tfplugin::ResourceData& d) 
 
 tfplugin::SchemaMap wabeNodeSchema() {
   return {
-      {"sddc_id",
+      {kSddcIdKey,
        tfplugin::String().Required().ForceNew().Validate(v::StringIsNotEmpty()).Description(kSddcIdDescription)},
       // Unlike the site-recovery suffix this one cannot be empty: the read
       // finds the node by it.
@@ -67,7 +68,7 @@ tfplugin::SchemaMap wabeNodeSchema() {
                        .ForceNew()
                        .Validate(v::StringLenBetween(1, 13))
                        .Description(kWabeExtensionKeySuffixDescription)},
-      {"wabe_instance",
+      {kWabeInstanceKey,
        tfplugin::MapOf(tfplugin::Schema::Type::String)
            .Computed()
            .Description("The node: keys id, ip_address, host_name, state, type, vm_moref_id (empty values for "
@@ -92,7 +93,7 @@ tfplugin::Resource resourceWABENode() {
 
 tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string suffix = d.GetString(kSuffixKey);
-  const std::string sddcId = d.GetString("sddc_id");
+  const std::string sddcId = d.GetString(kSddcIdKey);
   const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryWabeNodesClient(wrapper.Connector())
                   .Post(wrapper.OrgID(), sddcId, ProvisionWabeConfig{.WabeExtensionKeySuffix = suffix});
@@ -121,16 +122,16 @@ tfplugin::Result resourceWABENodeCreate(tfplugin::Context& ctx, tfplugin::Resour
                                                    d, [&] { return resourceWABENodeRead(ctx, d, wrapper); },
                                                    notFoundText(sddcId));
                                              }},
-                           steadyRetryClock());
+                           tfplugin::SteadyRetryClock());
 }
 
 tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   auto idFromNode = takeImportedId(d);
   if (!idFromNode) return std::move(idFromNode.error());
-  const std::string sddcId = d.GetString("sddc_id");
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
+  const std::string sddcId = d.GetString(kSddcIdKey);
+  auto record = getSiteRecovery(wrapper, sddcId);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) {
+    if (isNotFound(record.error())) {
       // Site recovery, and every node with it, switched off outside: forget
       // the node, as a failed refresh would leave it in the host's state
       // and fail every later plan and destroy.
@@ -172,11 +173,11 @@ tfplugin::Result resourceWABENodeRead(tfplugin::Context&, tfplugin::ResourceData
                                           "\" in its host name: it was removed outside of this configuration. It is "
                                           "removed from the state; the next apply adds it again.");
   }
-  return d.Set("wabe_instance", wabeNodeMap(node));
+  return d.Set(kWabeInstanceKey, wabeNodeMap(node));
 }
 
 tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
-  const std::string sddcId = d.GetString("sddc_id");
+  const std::string sddcId = d.GetString(kSddcIdKey);
   const UnansweredCallWatch watch;
   auto task = NewDefaultSiteRecoveryWabeNodesClient(wrapper.Connector()).Delete(wrapper.OrgID(), sddcId, d.Id());
   if (!task && watch.SentWithoutReply()) {
@@ -191,7 +192,8 @@ tfplugin::Result resourceWABENodeDelete(tfplugin::Context& ctx, tfplugin::Resour
                              DraasTaskWait{.operation = std::string(kWabeNodeResourceName) + " delete",
                                            .taskId = task->Id,
                                            .timeout = d.Timeout(tfplugin::TimeoutKind::Delete)},
-                             "Error while deactivating site recovery instance for sddc " + sddcId, steadyRetryClock());
+                             "Error while deactivating site recovery instance for sddc " + sddcId,
+                             tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel

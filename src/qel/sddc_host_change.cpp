@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "qel/provider_log.hpp"
+#include "qel/sddc_keys.hpp"
 #include "qel/service_error_text.hpp"
-#include "qel/resource_qel_sddc.hpp"
+#include "qel/sddc_find.hpp"
 #include "qel/sddc_state.hpp"
 #include "qel/sddc_task_waits.hpp"
 #include "qel/unanswered_call.hpp"
@@ -54,14 +55,14 @@ std::expected<std::int64_t, tfplugin::Result> hostsNow(ConnectorWrapper& wrapper
 tfplugin::Result changeSddcHosts(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
                                  const std::function<tfplugin::Result()>& readAfterChange) {
   const std::string id = d.Id();
-  const std::int64_t newHosts = d.Get("num_host").AsInt();
+  const std::int64_t newHosts = d.Get(sddc_keys::kNumHost).AsInt();
   if (auto r = waitForRunningWork(ctx, d, wrapper); !r) return r;
   // The change goes from the hosts the SDDC has, not from the count in the
   // state: an earlier change that the service carried out after its apply
   // stopped waiting is not sent again.
-  const auto oldHosts = hostsNow(wrapper, id, d.GetChange("num_host").first.AsInt());
+  const auto oldHosts = hostsNow(wrapper, id, d.GetChange(sddc_keys::kNumHost).first.AsInt());
   if (!oldHosts) return oldHosts.error();
-  if (*oldHosts == newHosts) return d.Set("num_host", newHosts);
+  if (*oldHosts == newHosts) return d.Set(sddc_keys::kNumHost, newHosts);
   const bool remove = newHosts < *oldHosts;
   services::model::HyxConfig hosts;
   hosts.NumHosts = remove ? *oldHosts - newHosts : newHosts - *oldHosts;
@@ -79,7 +80,7 @@ tfplugin::Result changeSddcHosts(tfplugin::Context& ctx, tfplugin::ResourceData&
   auto wait = sddcHostChangeWait(wrapper, task->Id, d.Timeout(tfplugin::TimeoutKind::Update), [&] {
     // The hosts have changed: the state says so even if a later step of
     // this update fails, so the next plan does not ask for them again.
-    if (auto r = d.Set("num_host", newHosts); !r) return r;
+    if (auto r = d.Set(sddc_keys::kNumHost, newHosts); !r) return r;
     return readAfterChange();
   });
   return waitTellingWhatGoesOn(

@@ -1,6 +1,7 @@
 #include "qel/sddc_request.hpp"
 
 #include "qel/resource_qel_sddc.hpp"
+#include "qel/sddc_keys.hpp"
 
 namespace qel {
 namespace {
@@ -21,8 +22,8 @@ std::vector<model::AccountLinkSddcConfig> expandAccountLinkSddcConfig(const tfpl
   configs.reserve(blocks.size());
   for (const auto& block : blocks) {
     model::AccountLinkSddcConfig config;
-    config.CustomerSubnetIds = block.Get("customer_subnet_ids").AsStringList();
-    config.ConnectedAccountId = block.Get("connected_account_id").AsString();
+    config.CustomerSubnetIds = block.Get(sddc_keys::kCustomerSubnetIds).AsStringList();
+    config.ConnectedAccountId = block.Get(sddc_keys::kConnectedAccountId).AsString();
     configs.push_back(std::move(config));
   }
   return configs;
@@ -38,21 +39,21 @@ std::int64_t storageCapacityNumber(const std::string& label) {
 
 model::AwsSddcConfig awsSddcConfigOf(const tfplugin::ResourceData& d) {
   model::AwsSddcConfig c;
-  c.Name = d.GetString("sddc_name");
-  c.NumHosts = d.GetInt("num_host");
-  c.Region = d.GetString("region");
-  c.Provider = d.GetString("provider_type");
-  c.StorageCapacity = storageCapacityNumber(d.GetString("storage_capacity"));
-  c.VpcCidr = d.GetString("vpc_cidr");
-  c.VxlanSubnet = d.GetString("vxlan_subnet");
-  c.SkipCreatingVxlan = d.GetBool("skip_creating_vxlan");
-  c.SsoDomain = d.GetString("sso_domain");
-  c.SddcTemplateId = d.GetString("sddc_template_id");
-  c.DeploymentType = d.GetString("deployment_type");
-  c.HostInstanceType = model::HostInstanceTypes(d.GetString("host_instance_type"));
-  if (std::string type = d.GetString("sddc_type"); !type.empty()) c.SddcType = std::move(type);
-  c.AccountLinkConfig = model::AccountLinkConfig{.DelayAccountLink = d.GetBool("delay_account_link")};
-  c.AccountLinkSddcConfig = expandAccountLinkSddcConfig(d.Get("account_link_sddc_config").AsList());
+  c.Name = d.GetString(sddc_keys::kSddcName);
+  c.NumHosts = d.GetInt(sddc_keys::kNumHost);
+  c.Region = d.GetString(sddc_keys::kRegion);
+  c.Provider = d.GetString(sddc_keys::kProviderType);
+  c.StorageCapacity = storageCapacityNumber(d.GetString(sddc_keys::kStorageCapacity));
+  c.VpcCidr = d.GetString(sddc_keys::kVpcCidr);
+  c.VxlanSubnet = d.GetString(sddc_keys::kVxlanSubnet);
+  c.SkipCreatingVxlan = d.GetBool(sddc_keys::kSkipCreatingVxlan);
+  c.SsoDomain = d.GetString(sddc_keys::kSsoDomain);
+  c.SddcTemplateId = d.GetString(sddc_keys::kSddcTemplateId);
+  c.DeploymentType = d.GetString(sddc_keys::kDeploymentType);
+  c.HostInstanceType = model::HostInstanceTypes(d.GetString(sddc_keys::kHostInstanceType));
+  if (std::string type = d.GetString(sddc_keys::kSddcType); !type.empty()) c.SddcType = std::move(type);
+  c.AccountLinkConfig = model::AccountLinkConfig{.DelayAccountLink = d.GetBool(sddc_keys::kDelayAccountLink)};
+  c.AccountLinkSddcConfig = expandAccountLinkSddcConfig(d.Get(sddc_keys::kAccountLinkSddcConfig).AsList());
   return c;
 }
 

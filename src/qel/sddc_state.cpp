@@ -1,6 +1,7 @@
 #include "qel/sddc_state.hpp"
 
 #include "qel/resource_qel_sddc.hpp"
+#include "qel/sddc_keys.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -64,8 +65,8 @@ Value accountLinks(const std::vector<model::SddcLinkConfig>& links) {
   tfplugin::ValueList blocks;
   for (const auto& link : links) {
     blocks.push_back(Value::Object({
-        {"customer_subnet_ids", link.CustomerSubnetIds.empty() ? Value() : Value(link.CustomerSubnetIds)},
-        {"connected_account_id", link.ConnectedAccountId ? Value(*link.ConnectedAccountId) : Value()},
+        {sddc_keys::kCustomerSubnetIds, link.CustomerSubnetIds.empty() ? Value() : Value(link.CustomerSubnetIds)},
+        {sddc_keys::kConnectedAccountId, link.ConnectedAccountId ? Value(*link.ConnectedAccountId) : Value()},
     }));
   }
   return Value::List(std::move(blocks));
@@ -94,16 +95,18 @@ std::optional<Value> text(const std::optional<std::string>& s) {
 }  // namespace
 
 tfplugin::Result writeSddcRecord(tfplugin::ResourceData& d, const model::Sddc& sddc) {
-  if (auto r = d.SetAll({{"sddc_type", sddc.SddcType.value_or("")}, {"sddc_state", sddc.SddcState.value_or("")}}); !r) {
+  if (auto r = d.SetAll(
+          {{sddc_keys::kSddcType, sddc.SddcType.value_or("")}, {sddc_keys::kSddcState, sddc.SddcState.value_or("")}});
+      !r) {
     return r;
   }
   if (!sddc.ResourceConfig) return tfplugin::Ok();
   const auto& rc = *sddc.ResourceConfig;
   return d.SetAll({
-      {"hqz_url", rc.HqzUrl.value_or("")},
-      {"cloud_username", rc.CloudUsername.value_or("")},
-      {"cloud_password", rc.CloudPassword.value_or("")},
-      {"grixt_reverse_proxy_url", rc.GrixApiPublicEndpointUrl.value_or("")},
+      {sddc_keys::kHqzUrl, rc.HqzUrl.value_or("")},
+      {sddc_keys::kCloudUsername, rc.CloudUsername.value_or("")},
+      {sddc_keys::kCloudPassword, rc.CloudPassword.value_or("")},
+      {sddc_keys::kGrixtReverseProxyUrl, rc.GrixApiPublicEndpointUrl.value_or("")},
   });
 }
 
@@ -116,15 +119,15 @@ std::optional<std::int64_t> sddcHostCount(const model::Sddc& sddc) {
 tfplugin::Result writeSddcHostCount(tfplugin::ResourceData& d, const model::Sddc& sddc) {
   const auto hosts = sddcHostCount(sddc);
   if (!hosts) return tfplugin::Ok();
-  return d.Set("num_host", *hosts);
+  return d.Set(sddc_keys::kNumHost, *hosts);
 }
 
-bool isImportedSddcState(const tfplugin::ResourceData& d) { return !d.GetOk("sddc_name").has_value(); }
+bool isImportedSddcState(const tfplugin::ResourceData& d) { return !d.GetOk(sddc_keys::kSddcName).has_value(); }
 
 tfplugin::Result fillImportedSddcAttributes(tfplugin::ResourceData& d, const model::Sddc& sddc) {
   std::vector<std::pair<std::string, std::optional<Value>>> fills = {
-      {"sddc_name", text(sddc.Name)},
-      {"provider_type", text(sddc.Provider)},
+      {sddc_keys::kSddcName, text(sddc.Name)},
+      {sddc_keys::kProviderType, text(sddc.Provider)},
   };
   if (sddc.ResourceConfig) {
     const auto& rc = *sddc.ResourceConfig;
@@ -135,17 +138,17 @@ tfplugin::Result fillImportedSddcAttributes(tfplugin::ResourceData& d, const mod
     std::optional<Value> links;
     if (!rc.AccountLinkSddcConfig.empty()) links = accountLinks(rc.AccountLinkSddcConfig);
     fills.insert(fills.end(), {
-                                  {"num_host", hosts},
-                                  {"region", text(rc.Region)},
-                                  {"provider_type", text(rc.Provider)},
-                                  {"deployment_type", text(rc.DeploymentType)},
-                                  {"sso_domain", text(rc.SsoDomain)},
-                                  {"vxlan_subnet", text(rc.VxlanSubnet)},
-                                  {"skip_creating_vxlan", skipVxlan},
-                                  {"vpc_cidr", rc.VpcInfo ? text(rc.VpcInfo->VpcCidr) : std::nullopt},
-                                  {"host_instance_type", text(hostInstanceType(rc))},
-                                  {"storage_capacity", text(storageCapacityLabel(rc))},
-                                  {"account_link_sddc_config", links},
+                                  {sddc_keys::kNumHost, hosts},
+                                  {sddc_keys::kRegion, text(rc.Region)},
+                                  {sddc_keys::kProviderType, text(rc.Provider)},
+                                  {sddc_keys::kDeploymentType, text(rc.DeploymentType)},
+                                  {sddc_keys::kSsoDomain, text(rc.SsoDomain)},
+                                  {sddc_keys::kVxlanSubnet, text(rc.VxlanSubnet)},
+                                  {sddc_keys::kSkipCreatingVxlan, skipVxlan},
+                                  {sddc_keys::kVpcCidr, rc.VpcInfo ? text(rc.VpcInfo->VpcCidr) : std::nullopt},
+                                  {sddc_keys::kHostInstanceType, text(hostInstanceType(rc))},
+                                  {sddc_keys::kStorageCapacity, text(storageCapacityLabel(rc))},
+                                  {sddc_keys::kAccountLinkSddcConfig, links},
                               });
   }
   for (const auto& [key, value] : fills) {

@@ -3,18 +3,15 @@
 #include <string_view>
 
 #include "qel/context_cancellation.hpp"
+#include "qel/draas_find.hpp"
 #include "qel/provider.hpp"
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
+#include "qel/site_recovery_keys.hpp"
 #include "qel/wabe_node_match.hpp"
-#include "services/qel/draas/site_recovery_client.hpp"
 
 namespace qel {
 namespace {
-
-using services::draas::NewDefaultSiteRecoveryClient;
-
-constexpr const char* kSuffixKey = "wabe_extension_key_suffix";
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
@@ -25,9 +22,9 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
                                                                           const std::string& prior,
                                                                           const std::string& planned) {
   if (!blank(prior) || blank(planned) || sddcId.empty()) return std::nullopt;
-  auto record = NewDefaultSiteRecoveryClient(wrapper.Connector()).Get(wrapper.OrgID(), sddcId);
+  auto record = getSiteRecovery(wrapper, sddcId);
   if (!record) {
-    if (record.error().Text() == kErrNotFound) return std::nullopt;
+    if (isNotFound(record.error())) return std::nullopt;
     return std::unexpected(serviceErrorText(record.error()));
   }
   const SiteRecoveryNode* node = siteRecoveryWabeNode(record->WabeNodes, planned);
@@ -37,10 +34,11 @@ std::expected<std::optional<std::string>, std::string> suffixAdoptionNode(Connec
 
 tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::ResourceDiff& diff, const std::any& meta) {
   // A new `sddc_id` replaces the resource: nothing to adopt.
-  if (!diff.HasChange(kSuffixKey) || diff.HasChange("sddc_id")) return tfplugin::Ok();
+  if (!diff.HasChange(site_recovery_keys::kWabeExtensionKeySuffix) || diff.HasChange(site_recovery_keys::kSddcId))
+    return tfplugin::Ok();
   ConnectorWrapper* wrapper = connectorWrapperOf(meta);
   if (wrapper == nullptr) return tfplugin::Ok();
-  const auto [prior, planned] = diff.GetChange(kSuffixKey);
+  const auto [prior, planned] = diff.GetChange(site_recovery_keys::kWabeExtensionKeySuffix);
   // A new resource has no id yet; an existing one's id is its SDDC's.
   const std::string sddcId = diff.Get("id").AsString();
   const ScopedContextCancellation cancellation(ctx);
@@ -54,7 +52,7 @@ tfplugin::Result planSuffixAdoption(tfplugin::Context& ctx, const tfplugin::Reso
                 **node + " of SDDC " + sddcId + " matches \"" + planned.AsString() +
                 "\": the apply records the suffix in the state and sends nothing to the service; site recovery "
                 "stays on.",
-      .attributePath = {kSuffixKey}});
+      .attributePath = {site_recovery_keys::kWabeExtensionKeySuffix}});
 }
 
 }  // namespace qel

@@ -30,21 +30,22 @@ class TaskWaitRun {
   tfplugin::StepResult Step() {
     std::optional<plix::rest::ExchangeOutcome> exchange;
     auto polled = Poll(exchange);
-    if (!polled && wait_.renewOnUnauthenticated != nullptr && polled.error().Text() == kErrUnauthenticated) {
+    if (!polled && wait_.renewOnUnauthenticated != nullptr && isUnauthenticated(polled.error())) {
       providerLog().Info("Auth error", polled.error().Text(), kErrUnauthenticated);
       const plix::rest::ScopedExchangeRecord renewal;
       if (auto renewed = wait_.renewOnUnauthenticated->authenticate(); !renewed) {
-        return AfterFailure(renewal.Last(), "", tfplugin::Fail("Error authenticating in DALO: " + renewed.error()));
+        return AfterFailure(renewal.Last(), nullptr,
+                            tfplugin::Fail("Error authenticating in DALO: " + renewed.error()));
       }
       // The new token is there: ask at once rather than after the pause.
       polled = Poll(exchange);
-      if (!polled && polled.error().Text() == kErrUnauthenticated) {
+      if (!polled && isUnauthenticated(polled.error())) {
         return tfplugin::RetryableError(kRenewedRetryMessage);
       }
     }
     if (!polled) {
-      const std::string& text = polled.error().Text();
-      return AfterFailure(exchange, text, tfplugin::Fail(wait_.pollFailed(serviceErrorText(polled.error()))));
+      return AfterFailure(exchange, &polled.error(),
+                          tfplugin::Fail(wait_.pollFailed(serviceErrorText(polled.error()))));
     }
     serverErrorsSince_.reset();
     const TaskProgress& progress = *polled;
@@ -54,7 +55,7 @@ class TaskWaitRun {
       const plix::rest::ScopedExchangeRecord read;
       tfplugin::Result finished = wait_.onFinished();
       if (finished) return tfplugin::RetryDone();
-      return AfterFailure(read.Last(), "", std::move(finished));
+      return AfterFailure(read.Last(), nullptr, std::move(finished));
     }
     std::string message = wait_.notFinishedPrefix + progress.status;
     if (cannotFinish(progress.status)) {
@@ -73,8 +74,8 @@ class TaskWaitRun {
   }
 
   tfplugin::StepResult AfterFailure(const std::optional<plix::rest::ExchangeOutcome>& exchange,
-                                    const std::string& errorText, tfplugin::Result failure) {
-    switch (callFailureKind(exchange, errorText)) {
+                                    const services::client::CallError* error, tfplugin::Result failure) {
+    switch (callFailureKind(exchange, error)) {
       case CallFailureKind::kPassing: return Retried(std::move(failure));
       case CallFailureKind::kServerError: {
         const auto now = now_();
@@ -101,11 +102,11 @@ class TaskWaitRun {
 }  // namespace
 
 CallFailureKind callFailureKind(const std::optional<plix::rest::ExchangeOutcome>& lastExchange,
-                                const std::string& errorText) {
+                                const services::client::CallError* error) {
   using plix::rest::TransportFailure;
   if (!lastExchange) {
-    if (errorText == kErrServiceUnavailable || errorText == kErrTimedOut) return CallFailureKind::kPassing;
-    if (errorText == kErrInternalServerError) return CallFailureKind::kServerError;
+    if (error != nullptr && isUnavailable(*error)) return CallFailureKind::kPassing;
+    if (error != nullptr && isInternalServerError(*error)) return CallFailureKind::kServerError;
     return CallFailureKind::kFinal;
   }
   const plix::rest::ExchangeOutcome& exchange = *lastExchange;
@@ -155,8 +156,7 @@ tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait,
 }
 
 tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait) {
-  TaskWaitRun run(wait, [] { return std::chrono::steady_clock::now(); });
-  return tfplugin::Retry(ctx, wait.timeout, [&] { return run.Step(); });
+  return waitForTask(ctx, wait, tfplugin::SteadyRetryClock());
 }
 
 }  // namespace qel

@@ -93,9 +93,9 @@ enum class CallFailureKind {
 };
 
 // From the call's last HTTP exchange when there was one, else from the
-// standard error's identifier.
+// call's standard error (null when the failure was not a call's).
 CallFailureKind callFailureKind(const std::optional<plix::rest::ExchangeOutcome>& lastExchange,
-                                const std::string& errorText);
+                                const services::client::CallError* error);
 
 tfplugin::Result waitForTask(const tfplugin::Context& ctx, const TaskWait& wait);
 // The same on a given clock (tests).

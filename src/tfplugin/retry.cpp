@@ -58,12 +58,16 @@ Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryS
   }
 }
 
-Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step) {
+const RetryClock& SteadyRetryClock() {
   static const RetryClock steady{
       .now = [] { return std::chrono::steady_clock::now(); },
       .sleep = [](const Context& c, std::chrono::milliseconds pause) { return c.SleepFor(pause); },
   };
-  return Retry(ctx, timeout, step, steady);
+  return steady;
+}
+
+Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step) {
+  return Retry(ctx, timeout, step, SteadyRetryClock());
 }
 
 }  // namespace tfplugin

@@ -68,8 +68,11 @@ struct RetryClock {
   std::function<bool(const Context& ctx, std::chrono::milliseconds pause)> sleep;
 };
 
-// Retry on the given clock; Retry above uses the steady clock and the
-// context's stoppable sleep.
+// The steady clock and the context's stoppable sleep: the clock of Retry
+// without one.
+const RetryClock& SteadyRetryClock();
+
+// Retry on the given clock; Retry above uses SteadyRetryClock().
 Result Retry(const Context& ctx, std::chrono::milliseconds timeout, const RetryStep& step, const RetryClock& clock);
 
 // What a retry returns when the host's stop request ended the wait.

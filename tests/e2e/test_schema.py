@@ -142,9 +142,29 @@ DATA_SOURCES = {
         },
         "blocks": {},
     },
+    "qel_sddc": {
+        "attributes": {
+            "sddc_id": attr(S, "required", "SDDC identifier"),
+            "id": attr(S, "computed", "The SDDC's id, the same as sddc_id."),
+            "sddc_name": attr(S, "computed", "The SDDC's name."),
+            "sddc_state": attr(S, "computed", "The SDDC's state, as the service reports it."),
+            "sddc_type": attr(S, "computed", "The SDDC's type, as the service reports it."),
+            "num_host": attr(N, "computed", "The hosts the SDDC has (0 while it is being created)."),
+            "region": attr(S, "computed", "The region the SDDC is in."),
+            "hqz_url": attr(S, "computed", "URL of the SDDC's management appliance."),
+            "cloud_username": attr(S, "computed", "The cloud administrator's user name."),
+            "cloud_password": attr(S, "computed", "The cloud administrator's password.", sensitive=True),
+            "grixt_reverse_proxy_url": attr(
+                S, "computed", "The network manager's reverse-proxy URL (for qel_public_ip)."),
+        },
+        "blocks": {},
+    },
     "qel_customer_subnets": {
         "attributes": {
-            **IMPLICIT_ID,
+            "id": attr(
+                S, "computed",
+                "The organisation id and the connected account id joined by a hyphen "
+                "(<org id>-<connected_account_id>)."),
             "connected_account_id": attr(S, "optional", "The linked connected account identifier."),
             "region": attr(S, "required", "The QEL region of the cloud resources to work in. (e.g. US_WEST_2)"),
             "num_hosts": attr(N, "optional", DOCUMENTED),

@@ -100,6 +100,35 @@ def test_create_with_every_attribute(ws, sim):
     assert resource_state(ws) is None
 
 
+def test_data_source_reads_an_sddc_and_fails_on_an_unknown_one(ws, sim):
+    """`qel_sddc` the data source, on an SDDC the resource made and on an id
+    the service does not know."""
+    lookup = ('data "qel_sddc" "found" {\n  sddc_id = qel_sddc.x.id\n}\n'
+              'output "found" {\n  value     = data.qel_sddc.found\n  sensitive = true\n}\n')
+    ws.write_config(sim.provider_block(), sddc_block({"sddc_name": "e2e-looked-up", "num_host": 2,
+                                                      "region": "US_WEST_2"}), lookup)
+    applied = ws.apply()
+    assert applied.returncode == 0, str(applied)
+    values = resource_state(ws)["values"]
+    shown = ws.run("output", "-json")
+    found = json.loads(shown.stdout)["found"]["value"]
+    assert found["id"] == found["sddc_id"] == values["id"]
+    for key in ("sddc_name", "sddc_state", "num_host", "hqz_url", "cloud_username", "cloud_password",
+                "grixt_reverse_proxy_url"):
+        assert found[key] == values[key], key
+    assert found["region"]
+    assert values["cloud_password"] not in applied.output
+
+    destroyed = ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+    assert destroyed.returncode == 0, str(destroyed)
+
+    ws.write_config(sim.provider_block(), 'data "qel_sddc" "missing" {\n  sddc_id = "no-such-sddc"\n}\n')
+    failed = ws.plan()
+    assert failed.returncode != 0, str(failed)
+    assert "Error while getting the SDDC with ID no-such-sddc: com.zandor.plix.std.errors.not_found" in failed.output, \
+        str(failed)
+
+
 def host_changes(sim, since):
     return [r for r in sim.requests()[since:] if r["method"] == "POST" and r["path"].endswith("/hyxs")]
 

@@ -18,6 +18,7 @@
 #include "tfplugin/retry.hpp"
 #include "tfplugin/stop_signal.hpp"
 #include "tfplugin/test_support.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel {
 namespace {
@@ -66,11 +67,7 @@ class HungService {
   ~HungService() { released_ = true; }
 
   std::string Url() const { return server_.BaseUrl(); }
-  std::any Meta() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", Url(), Url());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::any(std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", Url(), Url()));
-  }
+  std::any Meta() const { return test::LocalMeta(Url()); }
 
  private:
   std::atomic<bool> released_{false};

@@ -438,5 +438,30 @@ TEST(ConnectorWrapperConcurrencyTest, ConcurrentCallsGetTheirOwnRepliesWhileTheT
   EXPECT_GT(console.Server().Requests().size(), 1u);
 }
 
+// A call through the wrapper leaves nothing of its thread behind: once the
+// token is renewed, no connector of a thread that is gone holds the old one.
+TEST(ConnectorWrapperTest, AThreadsCallLeavesNoConnectorBehind) {
+  Console console;
+  LocalServer service(
+      [](const httplib::Request&, httplib::Response& res) { res.set_content(R"({"path":"/"})", "application/json"); });
+  auto first = NewClientConnectorByRefreshToken("good", service.BaseUrl(), console.Url());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ConnectorWrapper wrapper(*std::move(first), "good", "org-1", service.BaseUrl(), console.Url());
+  const std::weak_ptr<plix::security::SecurityContextPtr::element_type> oldToken = wrapper.SecurityContext();
+
+  std::thread caller([&] {
+    wrapper.SetConnectionMetadata({{std::string(client::kRestMetadataKey), CallMetadata(0)}});
+    const auto context = wrapper.NewExecutionContext();
+    const auto input = plix::data::NewStructValue("operation-input", {{"id", plix::data::NewStringValue("c-1")}});
+    const auto result = wrapper.GetApiProvider()->Invoke("com.zandor.test", "call", input, context);
+    EXPECT_TRUE(EchoOf(result).has_value());
+  });
+  caller.join();
+  ASSERT_EQ(service.Requests().size(), 1u);
+
+  ASSERT_TRUE(wrapper.authenticate().has_value());
+  EXPECT_TRUE(oldToken.expired());
+}
+
 }  // namespace
 }  // namespace qel

@@ -13,6 +13,7 @@
 #include "qel/service_errors.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "services/qel/orgs/tasks_client.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel {
 namespace {
@@ -37,11 +38,7 @@ class Service {
           }
         }) {}
 
-  std::shared_ptr<ConnectorWrapper> Wrapper() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl());
-  }
+  std::shared_ptr<ConnectorWrapper> Wrapper() const { return test::LocalWrapper(server_.BaseUrl()); }
 
   // The access token the service saw on its latest task request.
   std::string LastToken() const {
@@ -111,11 +108,7 @@ class ExpiringService {
             },
             nullptr, 16) {}
 
-  std::shared_ptr<ConnectorWrapper> Wrapper() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl());
-  }
+  std::shared_ptr<ConnectorWrapper> Wrapper() const { return test::LocalWrapper(server_.BaseUrl()); }
 
   // The access token expires: the console hands out a new one to someone else.
   void Expire() {

@@ -12,6 +12,7 @@
 #include "qel/data_source_qel_org.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "tfplugin/test_support.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel {
 namespace {
@@ -39,12 +40,7 @@ class Service {
 
   // What a handler's `meta` holds after the provider is configured for
   // organisation "org-configured".
-  std::any Meta() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::any(std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-configured", server_.BaseUrl(),
-                                                       server_.BaseUrl()));
-  }
+  std::any Meta() const { return test::LocalMeta(server_.BaseUrl(), "org-configured"); }
 
  private:
   LocalServer server_;

@@ -15,6 +15,7 @@
 
 #include "qel/clientconnector.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel::testing {
 
@@ -83,12 +84,7 @@ class FakeDraasService {
   }
 
   // What a handler's `meta` holds after the provider is configured for kOrg.
-  std::any Meta() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    if (!connector) return {};
-    return std::any(
-        std::make_shared<ConnectorWrapper>(*connector, "refresh-1", kOrg, server_.BaseUrl(), server_.BaseUrl()));
-  }
+  std::any Meta() const { return test::LocalMeta(server_.BaseUrl(), kOrg); }
 
  private:
   struct Route {

@@ -50,7 +50,8 @@ TEST(ProviderDefinitionTest, RegistersTheResourcesAndDataSources) {
   for (const auto& [name, r] : p.dataSources) dataSources.insert(name);
 
   EXPECT_EQ(resources, (std::set<std::string>{"qel_sddc", "qel_public_ip", "qel_site_recovery", "qel_wabe_node"}));
-  EXPECT_EQ(dataSources, (std::set<std::string>{"qel_org", "qel_connected_accounts", "qel_customer_subnets"}));
+  EXPECT_EQ(dataSources,
+            (std::set<std::string>{"qel_org", "qel_connected_accounts", "qel_customer_subnets", "qel_sddc"}));
   EXPECT_TRUE(static_cast<bool>(p.configure));
   expectConsistentAttributes("provider", p.schema);
 }

@@ -46,10 +46,14 @@ class NetworkManager {
 
   // The provider configured with this server as its console; its own
   // connector points nowhere, since the public IP handlers must not use it.
+  // A failing read is reported at once, not tried again (the HTTP client's
+  // own tests cover retries).
   std::any Meta() const {
     auto connector = plix::protocol::client::NewRestConnector("http://127.0.0.1:1", plix::rest::HttpClient());
-    return std::any(
-        std::make_shared<ConnectorWrapper>(connector, "refresh-1", "org-1", "http://127.0.0.1:1", server_.BaseUrl()));
+    plix::rest::HttpClientSettings settings;
+    settings.transientRetry.maxAttempts = 1;
+    return std::any(std::make_shared<ConnectorWrapper>(connector, "refresh-1", "org-1", "http://127.0.0.1:1",
+                                                       server_.BaseUrl(), settings));
   }
 
   // The requests after the token exchanges.
@@ -73,16 +77,8 @@ void Reply(httplib::Response& res, int status, const std::string& body) {
 class PublicIpHandlerTest : public ::testing::Test {
  protected:
   // The configure step leaves the refresh token here for these handlers.
-  // A failing read is reported at once, not tried again (the HTTP client's
-  // own tests cover retries).
-  void SetUp() override {
-    ::setenv("API_TOKEN", "refresh-1", 1);
-    ::setenv("QEL_HTTP_RETRY_ATTEMPTS", "1", 1);
-  }
-  void TearDown() override {
-    ::unsetenv("API_TOKEN");
-    ::unsetenv("QEL_HTTP_RETRY_ATTEMPTS");
-  }
+  void SetUp() override { ::setenv("API_TOKEN", "refresh-1", 1); }
+  void TearDown() override { ::unsetenv("API_TOKEN"); }
 
   const tfplugin::Resource resource_ = resourcePublicIp();
   tfplugin::Context ctx_;

@@ -13,11 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "qel/clientconnector.hpp"
+#include "qel/data_source_qel_sddc.hpp"
 #include "qel/resource_qel_sddc.hpp"
 #include "qel/sddc_request.hpp"
 #include "qel/sddc_state.hpp"
 #include "runtime/lib/rest/support/local_server.hpp"
 #include "tfplugin/test_support.hpp"
+#include "local_provider_meta.hpp"
 
 namespace qel {
 namespace {
@@ -56,12 +58,7 @@ class Service {
           }
         }) {}
 
-  std::any Meta() const {
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl());
-    EXPECT_TRUE(connector.has_value()) << connector.error();
-    return std::any(
-        std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl()));
-  }
+  std::any Meta() const { return test::LocalMeta(server_.BaseUrl()); }
   const LocalServer& Server() const { return server_; }
 
  private:
@@ -118,6 +115,51 @@ json DeployedSddc() {
                           json::array({{{"customer_subnet_ids", {"subnet-1"}}, {"connected_account_id", "acct-1"}}})},
                      }},
                 });
+}
+
+// The data source reads what the resource reads; a record it cannot
+// stand for (another SDDC, a deleted one) fails rather than yield nothing.
+TEST(SddcDataSourceTest, ReadsTheSddcOrFails) {
+  json deleted = DeployedSddc();
+  deleted["sddc_state"] = "DELETED";
+  json other = DeployedSddc();
+  other["id"] = "sddc-2";
+  struct Case {
+    const char* name;
+    json reply;
+    const char* error;  // null: read
+  };
+  const Case cases[] = {
+      {"deployed", DeployedSddc(), nullptr},
+      {"deleted", deleted, "Error while getting the SDDC with ID sddc-1: it is deleted"},
+      {"another SDDC's record", other,
+       "Error while getting the SDDC with ID sddc-1: the service answered with the record of SDDC \"sddc-2\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Service service(c.reply);
+    const auto source = dataSourceQelSddc();
+    auto d = tfplugin::test::NewResourceData(source, {}, {{"sddc_id", "sddc-1"}});
+    tfplugin::Context ctx;
+
+    const auto result = source.read(ctx, *d, service.Meta());
+
+    if (c.error != nullptr) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.Message(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(result) << result.Message();
+    EXPECT_EQ(d->Id(), "sddc-1");
+    const auto state = tfplugin::test::StateOf(*d);
+    EXPECT_EQ(state.Get("sddc_name"), Value("prod"));
+    EXPECT_EQ(state.Get("sddc_state"), Value("READY"));
+    EXPECT_EQ(state.Get("num_host"), Value(3));
+    EXPECT_EQ(state.Get("region"), Value("US_WEST_2"));
+    EXPECT_EQ(state.Get("hqz_url"), Value("https://hqz.example/"));
+    EXPECT_EQ(state.Get("cloud_password"), Value("s3cret"));
+    EXPECT_EQ(state.Get("grixt_reverse_proxy_url"), Value("https://proxy.example/sks-grixt-manager"));
+  }
 }
 
 TEST(SddcReadTest, RefreshWritesTheComputedAttributesAndTheHostCount) {

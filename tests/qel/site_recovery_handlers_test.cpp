@@ -107,6 +107,28 @@ TEST_F(SiteRecoveryUpdateTest, DeactivatesPausesFifteenMinutesAndActivatesWithTh
   EXPECT_EQ(tfplugin::test::StateOf(*d).Get("wabe_node").Get("host_name"), tfplugin::Value("wabe-dr2.local"));
 }
 
+// The resource keeps the clock it was built on: one gone before the
+// handlers run still paces the update.
+TEST_F(SiteRecoveryUpdateTest, KeepsTheClockItWasBuiltOn) {
+  ScriptHappyPath();
+  auto pauses = std::make_shared<std::vector<std::chrono::milliseconds>>();
+  const tfplugin::Resource r = [&] {
+    const tfplugin::RetryClock clock{.now = [] { return std::chrono::steady_clock::time_point{}; },
+                                     .sleep =
+                                         [pauses](const tfplugin::Context& ctx, std::chrono::milliseconds pause) {
+                                           pauses->push_back(pause);
+                                           return !ctx.Stopped();
+                                         }};
+    return resourceSiteRecovery(clock);
+  }();
+  auto d = SuffixChange(r, "dr2");
+
+  const auto status = r.update(ctx_, *d, service_.Meta());
+
+  ASSERT_TRUE(status) << status.Message();
+  EXPECT_EQ(*pauses, (std::vector<std::chrono::milliseconds>{15min}));
+}
+
 TEST_F(SiteRecoveryUpdateTest, UnchangedSuffixSendsNothing) {
   auto d = SuffixChange(resource_, "old");
   const auto status = resource_.update(ctx_, *d, service_.Meta());

@@ -271,8 +271,7 @@ class TaskService {
   std::shared_ptr<ConnectorWrapper> Wrapper() const {
     plix::rest::HttpClientSettings settings;
     settings.transientRetry.maxAttempts = 1;
-    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl(),
-                                                      plix::rest::HttpClient(settings));
+    auto connector = NewClientConnectorByRefreshToken("refresh-1", server_.BaseUrl(), server_.BaseUrl(), settings);
     EXPECT_TRUE(connector.has_value()) << connector.error();
     return std::make_shared<ConnectorWrapper>(*connector, "refresh-1", "org-1", server_.BaseUrl(), server_.BaseUrl());
   }

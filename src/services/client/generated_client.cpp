@@ -133,8 +133,8 @@ GeneratedClient::GeneratedClient(const Interface& description, ConnectorPtr conn
       interfaceIdentifier_(description.name),
       connector_(std::move(connector)) {}
 
-core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& context, const std::string&,
-                                           const std::string& methodName, const data::DataValuePtr& input) {
+core::MethodResult GeneratedClient::Invoke(const core::ExecutionContextPtr& context, const std::string& methodName,
+                                           const data::DataValuePtr& input) {
   return connector_->GetApiProvider()->Invoke(interfaceName_, methodName, input, context);
 }
 
@@ -159,7 +159,7 @@ std::expected<GeneratedClient::Reply, CallError> GeneratedClient::Perform(std::s
   connector_->SetConnectionMetadata(std::move(metadata));
   core::ExecutionContextPtr context = connector_->NewExecutionContext();
 
-  core::MethodResult result = Invoke(context, interfaceName_, operation->wireName, *input);
+  core::MethodResult result = Invoke(context, operation->wireName, *input);
   if (const std::shared_ptr<data::ErrorValue>& error = result.Error()) {
     // An identifier no operation of this client declares has no binding
     // type here; the converter then reports the missing type.

@@ -67,10 +67,9 @@ class GeneratedClient {
   const ConnectorPtr& Connector() const { return connector_; }
   const Interface& Description() const { return description_; }
 
-  // Calls the connector's API provider with this client's interface name;
-  // the interface name given here is not used.
-  plix::core::MethodResult Invoke(const plix::core::ExecutionContextPtr& context, const std::string& interfaceName,
-                                  const std::string& methodName, const plix::data::DataValuePtr& input);
+  // Calls the connector's API provider with this client's interface name.
+  plix::core::MethodResult Invoke(const plix::core::ExecutionContextPtr& context, const std::string& methodName,
+                                  const plix::data::DataValuePtr& input);
 
  protected:
   // An operation with output: the arguments in the order of its parameters.
