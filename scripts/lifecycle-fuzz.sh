@@ -3,7 +3,8 @@
 # longer than the test command's minute: seeded sequences of qel_sddc steps
 # (create, resize, rename, refresh-only apply, import into a fresh state,
 # destroy), some hit by an injected fault (a refused request, a FAILED task,
-# an expiring token, a reply lost after the service acted, a short timeout),
+# an expiring token, a reply lost after the service acted, a short timeout,
+# Ctrl-C),
 # through the real host against one qel-sim, checking after every step that
 # no plan replaces an SDDC, nothing the service made is missing from the
 # state, the state matches the service, nothing is done twice and the plugin

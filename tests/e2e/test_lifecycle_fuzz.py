@@ -14,7 +14,9 @@ every step whatever the fault:
 (d) nothing is carried out twice: at most one creation and one host change
     accepted per SDDC and step, and the SDDC's host count once its tasks are
     done is either what it had before the step or what the configuration asks;
-(e) the plugin never crashed.
+(e) the plugin never crashed, no host command got stuck, and an apply
+    interrupted by Ctrl-C (after a few of its requests) ended within
+    INTERRUPT_BOUND seconds.
 
 A sequence is a list of steps generated from a seed; each step is a change
 of the configuration (or a refresh, or an import into a fresh state) and the
@@ -31,12 +33,13 @@ moved on an hour so that whatever a step left running has ended."""
 import json
 import os
 import random
+import subprocess
 import time
 
 import pytest
 
 import harness
-from sddc_support import LoggedSim, SDDCS_PATH
+from sddc_support import SDDCS_PATH, LoggedSim, interrupt, start_apply
 
 TASK_SECONDS = "0.4"
 SLOTS = ("a", "b")
@@ -60,6 +63,13 @@ MUTATIONS = ("create", "rename", "hosts", "delete")
 # use it, so the request log tells the two apart.
 LOST_REPLY_STATUS = 504
 REFUSAL_STATUSES = (400, 404, 429, 500, 502, 503)
+TRANSIENT_STATUSES = (429, 500, 502, 503)
+# Seconds one host command may take here: every wait is short, so a run that
+# takes longer is stuck.
+STEP_COMMAND_TIMEOUT = 90
+# Seconds an apply may take to end after Ctrl-C: a sent request runs to its
+# reply, everything else stops at once.
+INTERRUPT_BOUND = 10
 SHORT_TIMEOUTS = '  timeouts {\n    create = "300ms"\n    update = "300ms"\n    delete = "300ms"\n  }\n'
 CRASH_WORDS = ("plugin crashed", "panic:", "Plugin did not respond", "terminate called")
 
@@ -78,19 +88,31 @@ STEP_PATHS = {
 
 
 def random_fault(rng, action):
-    kinds = ["none", "refuse", "refuse", "token", "timeout"]
+    kinds = ["none", "refuse", "refuse", "token", "timeout", "interrupt"]
     if action in ("create", "resize", "destroy"):
         kinds += ["fail_task", "fail_task"]
     if action != "refresh" and action != "import":
         kinds += ["lost_reply", "lost_reply"]
     kind = rng.choice(kinds)
     if kind == "refuse":
-        return ("refuse", rng.choice(STEP_PATHS[action]), rng.choice(REFUSAL_STATUSES), rng.choice((1, 2, 8, 0)))
+        status = rng.choice(REFUSAL_STATUSES)
+        # A wait asks again after a passing failure until its timeout (after
+        # 500s, ten minutes): only refusals that end a wait go on for good.
+        counts = (1, 2, 3) if status in TRANSIENT_STATUSES else (1, 2, 0)
+        where = rng.choice(STEP_PATHS[action])
+        if where == "read" and status == 404:
+            # A refresh forgets an SDDC its read does not find, as it must
+            # for one deleted elsewhere; a read that lies about it is out of
+            # reach (see the note above FOUND).
+            status = 400
+        return ("refuse", where, status, rng.choice(counts))
     if kind == "lost_reply":
         return ("lost_reply", {"create": "create", "resize": "hosts", "rename": "rename",
                                "destroy": "delete"}[action])
     if kind == "token":
         return ("token", rng.randint(1, 6))
+    if kind == "interrupt":
+        return ("interrupt", rng.randint(1, 6))
     return (kind,)
 
 
@@ -154,9 +176,12 @@ class Run:
     # -- the host's side
     def state_instances(self):
         path = self.ws.dir / "terraform.tfstate"
-        if not path.exists():
+        # The host reads an empty file (one an interrupted run may leave) as
+        # no state.
+        text = path.read_text() if path.exists() else ""
+        if not text.strip():
             return {}
-        doc = json.loads(path.read_text())
+        doc = json.loads(text)
         found = {}
         for resource in doc.get("resources", []):
             if resource.get("type") != "qel_sddc" or resource.get("mode") != "managed":
@@ -217,12 +242,18 @@ class Run:
             self.config.pop(slot, None)
         self.write_config(short_timeouts=fault[0] == "timeout")
         self.inject(fault)
-        if action == "refresh":
-            result = self.ws.apply("-refresh-only")
-        elif action == "import":
-            result = self.import_into_fresh_state()
-        else:
-            result = self.ws.apply()
+        try:
+            if fault[0] == "interrupt":
+                result = self.interrupted_apply(since, fault[1], "-refresh-only" if action == "refresh" else None)
+            elif action == "refresh":
+                result = self.ws.apply("-refresh-only")
+            elif action == "import":
+                result = self.import_into_fresh_state()
+            else:
+                result = self.ws.apply()
+        except subprocess.TimeoutExpired as stuck:
+            self.note(f"step {step}: stuck; its output so far:\n{(stuck.stdout or b'')[-2500:]!r}")
+            raise InvariantBroken(f"(e) step {step} did not end within {stuck.timeout} s") from None
         self.note(f"step {step}", result)
         self.settle()
         self.follow_advice(result)
@@ -231,6 +262,31 @@ class Run:
         if result.returncode == 0:
             self.check_state_matches(self.state_instances(), "the state the step left")
         self.check_plan()
+
+    def interrupted_apply(self, since, requests, *args):
+        """An apply that gets Ctrl-C once the service has seen `requests`
+        requests from it (or it ended first); it must end soon after."""
+        proc = start_apply(self.ws, *[a for a in args if a])
+        try:
+            deadline = time.monotonic() + STEP_COMMAND_TIMEOUT
+            while proc.poll() is None and len(self.sim.requests()) - since < requests:
+                if time.monotonic() > deadline:
+                    break
+                time.sleep(0.02)
+            stopped = time.monotonic()
+            if proc.poll() is None:
+                interrupt(proc)
+            out, err = proc.communicate(timeout=STEP_COMMAND_TIMEOUT)
+            took = time.monotonic() - stopped
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        result = harness.Result(proc.returncode, out, err)
+        if took > INTERRUPT_BOUND:
+            self.note("the interrupted apply", result)
+            raise InvariantBroken(f"(e) the apply took {took:.1f} s to end after Ctrl-C")
+        return result
 
     def import_into_fresh_state(self):
         ids = {slot: v["id"] for slot, v in self.state_instances().items() if slot in self.config}
@@ -344,9 +400,16 @@ class Run:
 
     def teardown(self):
         self.settle()
+        self.write_config()
         destroyed = self.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
         self.note("destroy", destroyed)
         self.settle()
+        if destroyed.returncode != 0:
+            # A deletion can outlast the short timeout an earlier step left in
+            # the state; the user destroys again, which waits for it.
+            destroyed = self.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+            self.note("destroy again", destroyed)
+            self.settle()
         left = self.live_sddcs()
         if destroyed.returncode != 0:
             raise InvariantBroken("destroy at the end of the sequence failed")
@@ -382,6 +445,9 @@ class Fuzzer:
         except InvariantBroken as broken:
             self.clean_up(run)
             return str(broken), run.log
+        except subprocess.TimeoutExpired as stuck:
+            self.clean_up(run)
+            return f"(e) {' '.join(stuck.cmd[1:])} did not end within {stuck.timeout} s", run.log
         finally:
             if os.environ.get("QEL_LIFECYCLE_VERBOSE"):
                 print(f"--- run {self.runs}: {describe(steps)}\n" + "\n".join(run.log))
@@ -389,7 +455,10 @@ class Fuzzer:
 
     def clean_up(self, run):
         run.settle()
-        run.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+        try:
+            run.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
+        except subprocess.TimeoutExpired:
+            pass
         run.settle()
         for sddc_id, sddc in run.live_sddcs().items():
             if sddc["state"] not in ("DELETING",):
@@ -418,7 +487,8 @@ def sim(tmp_path_factory):
 
 
 @pytest.fixture
-def fuzzer(sim, tmp_path, tofu, plugin_binary):
+def fuzzer(sim, tmp_path, tofu, plugin_binary, monkeypatch):
+    monkeypatch.setattr(harness, "COMMAND_TIMEOUT", STEP_COMMAND_TIMEOUT)
     sim.admin("DELETE", "/faults")
     return Fuzzer(sim, tmp_path, tofu, plugin_binary.parent)
 
@@ -434,6 +504,11 @@ def fail_with(fuzzer, steps, seed, label):
                 f"sequence: {describe(steps)}\nshrunk to: {describe(shrunk)}\n--- what the shrunk run saw\n"
                 + "\n".join(log[-12:]), pytrace=False)
 
+
+# Not injected, because the provider cannot tell it from the real thing: a
+# 404 to an SDDC's read means the SDDC is gone, and a refresh forgets it (a
+# lagging replica's 404 then leaves it unrecorded; QEL_LIFECYCLE_SEED=77 found
+# [("create", "b", 1, ("token", 4)), ("rename", "a", 2, ("refuse", "read", 404, 1))]).
 
 # Shrunk sequences the generator found, kept as fixed cases.
 FOUND = [
