@@ -340,10 +340,12 @@ class Run:
         for path in set(changes):
             if changes.count(path) > 1:
                 raise InvariantBroken(f"(d) {changes.count(path)} host changes sent to {path} in one step")
+        slots = {values["id"]: slot for slot, values in self.state_instances().items()}
         for sddc_id, sddc in self.live_sddcs().items():
             if sddc_id not in before_hosts:
                 continue
-            wanted = {w["hosts"] for s, w in self.config.items() if self.sddc_name(s, w["name"]) == sddc["name"]}
+            wanted = {w["hosts"] for s, w in self.config.items()
+                      if slots.get(sddc_id) == s or self.sddc_name(s, w["name"]) == sddc["name"]}
             hosts = len(sddc.get("hosts", []))
             if hosts != before_hosts[sddc_id] and hosts not in wanted:
                 raise InvariantBroken(f"(d) SDDC {sddc_id} went from {before_hosts[sddc_id]} to {hosts} hosts; "
