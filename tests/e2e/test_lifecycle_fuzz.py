@@ -8,9 +8,10 @@ every step whatever the fault:
     step's error named it as possibly created (the test then imports it, as
     the error tells the user to);
 (c) the state matches the simulator: name, hosts and state after a
-    successful step as the apply left it, and hosts and state (what a
-    refresh writes; it does not read the name back) after any step as the
-    next plan's refresh reads them;
+    successful apply or import as it left the state, and hosts and state
+    (what a refresh writes; it does not read the name back) after a
+    refresh-only apply and after any step as the next plan's refresh reads
+    them;
 (d) nothing is carried out twice: at most one creation and one host change
     accepted per SDDC and step, and the SDDC's host count once its tasks are
     done is either what it had before the step or what the configuration asks;
@@ -260,7 +261,8 @@ class Run:
         self.check_not_done_twice(since, before_hosts)
         self.check_all_recorded(result)
         if result.returncode == 0:
-            self.check_state_matches(self.state_instances(), "the state the step left")
+            self.check_state_matches(self.state_instances(), "the state the step left",
+                                     name_read=action != "refresh")
         self.check_plan()
 
     def interrupted_apply(self, since, requests, *args):
