@@ -291,7 +291,11 @@ class Run:
         return result
 
     def import_into_fresh_state(self):
-        ids = {slot: v["id"] for slot, v in self.state_instances().items() if slot in self.config}
+        instances = self.state_instances()
+        if any(slot not in self.config for slot in instances):
+            # An SDDC whose deletion failed has no block to import it into.
+            return self.ws.plan()
+        ids = {slot: v["id"] for slot, v in instances.items()}
         for name in ("terraform.tfstate", "terraform.tfstate.backup"):
             (self.ws.dir / name).unlink(missing_ok=True)
         last = None
