@@ -293,8 +293,9 @@ class Run:
     def import_into_fresh_state(self):
         instances = self.state_instances()
         if any(slot not in self.config for slot in instances):
-            # An SDDC whose deletion failed has no block to import it into.
-            return self.ws.plan()
+            # An SDDC whose deletion failed has no block to import it into:
+            # refresh instead.
+            return self.ws.apply("-refresh-only")
         ids = {slot: v["id"] for slot, v in instances.items()}
         for name in ("terraform.tfstate", "terraform.tfstate.backup"):
             (self.ws.dir / name).unlink(missing_ok=True)
