@@ -312,7 +312,9 @@ tfplugin::Result resourceSddcUpdate(tfplugin::Context& ctx, tfplugin::ResourceDa
     auto renamed = services::orgs::NewDefaultSddcsClient(wrapper.Connector()).Patch(wrapper.OrgID(), id, patch);
     if (!renamed && watch.SentWithoutReply()) {
       return tfplugin::Fail("Error while updating sddc's name " +
-                            mayHaveCarriedOut("the rename to " + *patch.Name, "refresh to see the SDDC's name"));
+                            mayHaveCarriedOut("the rename to " + *patch.Name,
+                                              "a refresh does not read the name back; apply again to send the rename "
+                                              "again, which changes nothing if it was carried out"));
     }
     if (!renamed) return tfplugin::Fail("Error while updating sddc's name " + serviceErrorText(renamed.error()));
     if (auto r = d.Set(sddc_keys::kSddcName, renamed->Name.value_or("")); !r) return r;

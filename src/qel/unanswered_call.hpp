@@ -17,8 +17,15 @@ namespace qel {
 
 class UnansweredCallWatch {
  public:
-  // Whether a request made since the watch began went out and got no reply.
-  bool SentWithoutReply() const { return record_.AnySentWithoutReply(); }
+  // Whether a request made since the watch began went out and got no reply
+  // from the service: none came, or the last one was a gateway's 502 or
+  // 504, which says that the gateway had no answer from the service behind
+  // it, not that the service refused.
+  bool SentWithoutReply() const {
+    if (record_.AnySentWithoutReply()) return true;
+    const auto& last = record_.Last();
+    return last && (last->status == 502 || last->status == 504);
+  }
 
  private:
   plix::rest::ScopedExchangeRecord record_;
