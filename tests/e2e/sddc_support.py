@@ -68,7 +68,10 @@ class LoggedSim(harness.Sim):
     def requests(self):
         if not self.request_log.exists():
             return []
-        return [json.loads(line) for line in self.request_log.read_text().splitlines() if line.strip()]
+        text = self.request_log.read_text()
+        # qel-sim may be writing a line while it is read: only whole lines count.
+        whole = text[:text.rfind("\n") + 1]
+        return [json.loads(line) for line in whole.splitlines() if line.strip()]
 
 
 def wait_for(condition, what, timeout=30):
