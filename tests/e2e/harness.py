@@ -237,3 +237,13 @@ TAINTED_REPLACEMENT = ("is tainted, so it must be replaced", "is tainted, so mus
 def plans_tainted_replacement(output):
     """Whether a plan's output replaces a tainted object, in any host's words."""
     return any(wording in output for wording in TAINTED_REPLACEMENT)
+
+
+def read_request_log(path):
+    """The requests qel-sim logged in `path`, one JSON object per line. The
+    simulator may be writing a line while it is read: only whole lines count."""
+    if not path.exists():
+        return []
+    text = path.read_text()
+    whole = text[:text.rfind("\n") + 1]
+    return [json.loads(line) for line in whole.splitlines() if line.strip()]

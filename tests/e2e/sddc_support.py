@@ -66,13 +66,7 @@ class LoggedSim(harness.Sim):
         wait_for(lambda: port_file.exists() and port_file.read_text().strip(), "qel-sim did not start again")
 
     def requests(self):
-        if not self.request_log.exists():
-            return []
-        text = self.request_log.read_text()
-        # qel-sim may be writing a line while it is read: only whole lines count.
-        whole = text[:text.rfind("\n") + 1]
-        return [json.loads(line) for line in whole.splitlines() if line.strip()]
-
+        return harness.read_request_log(self.request_log)
 
 def wait_for(condition, what, timeout=30):
     deadline = time.monotonic() + timeout

@@ -77,9 +77,7 @@ class ServiceSim(harness.Sim):
         return [n["hostname"] for n in record["wabe_nodes"]]
 
     def requests(self):
-        if not self.request_log.exists():
-            return []
-        return [json.loads(line) for line in self.request_log.read_text().splitlines() if line.strip()]
+        return harness.read_request_log(self.request_log)
 
     def draas_requests(self, sddc_id, since=0):
         """(method, path tail, status) of the disaster-recovery calls about one SDDC and of task polls."""

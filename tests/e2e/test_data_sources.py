@@ -74,9 +74,7 @@ class SeededSim(harness.Sim):
             return reply.status
 
     def requests(self):
-        if not self.request_log.exists():
-            return []
-        return [json.loads(line) for line in self.request_log.read_text().splitlines() if line.strip()]
+        return harness.read_request_log(self.request_log)
 
     def requests_to(self, path_suffix, since=0):
         return [r for r in self.requests()[since:] if r["path"].endswith(path_suffix)]

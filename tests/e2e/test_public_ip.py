@@ -64,10 +64,7 @@ class NetworkSim(harness.Sim):
         return {a["id"]: a for a in listed.get("results", [])}
 
     def requests(self, since=0):
-        if not self.request_log.exists():
-            return []
-        lines = self.request_log.read_text().splitlines()
-        return [json.loads(line) for line in lines[since:] if line.strip()]
+        return harness.read_request_log(self.request_log)[since:]
 
 
 @pytest.fixture(scope="module")

@@ -36,9 +36,7 @@ class TlsSim(harness.Sim):
             return reply.status
 
     def requests(self):
-        if not self.request_log.exists():
-            return []
-        return [json.loads(line) for line in self.request_log.read_text().splitlines() if line.strip()]
+        return harness.read_request_log(self.request_log)
 
 
 @pytest.fixture(scope="module")
