@@ -3,20 +3,19 @@ output, the query they send, and every failure a user can meet."""
 
 import json
 import re
-import urllib.request
 
 import pytest
 
 import harness
 
-ORG = harness.Sim.ORG_ID
+ORG = harness.ORG_ID
 MAIN_ACCOUNT = "acct-main"
 
 # A seed that shows what the default one cannot: two accounts with the same
 # number (the later one must win), an account of the other provider, and a
 # region whose subnets must not come back for US_WEST_2.
 SEED = {
-    "refresh_tokens": [harness.Sim.REFRESH_TOKEN],
+    "refresh_tokens": [harness.REFRESH_TOKEN],
     "orgs": [{
         "id": ORG,
         "name": "e2e-org-name",
@@ -56,45 +55,7 @@ US_WEST_2_VPCS = [["subnet-a1", "subnet-a2"], ["subnet-b2", "subnet-b1"]]
 DEBUG_LINE = re.compile(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \[DEBUG\] Subnet IDs are \[(.*)\]")
 
 
-class SeededSim(harness.Sim):
-    """qel-sim on the seed above, with a request log and run-time faults."""
-
-    def __init__(self, directory):
-        directory.mkdir(parents=True, exist_ok=True)
-        seed = directory / "seed.json"
-        seed.write_text(json.dumps(SEED))
-        self.request_log = directory / "requests.jsonl"
-        super().__init__(directory, "--seed", str(seed), "--request-log", str(self.request_log))
-
-    def admin(self, method, path, body=None):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(self.url + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(request, timeout=10) as reply:
-            return reply.status
-
-    def requests(self):
-        return harness.read_request_log(self.request_log)
-
-    def requests_to(self, path_suffix, since=0):
-        return [r for r in self.requests()[since:] if r["path"].endswith(path_suffix)]
-
-
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = SeededSim(tmp_path_factory.mktemp("sim"))
-    yield server
-    server.stop()
-
-
-@pytest.fixture
-def faults(sim):
-    """Adds request faults for one test; every fault is gone afterwards."""
-    def add(method, path, status):
-        sim.admin("POST", "/_sim/faults",
-                  {"request_faults": [{"method": method, "path": path, "status": status, "count": 0}]})
-    yield add
-    sim.admin("DELETE", "/_sim/faults")
+sim = harness.sim_fixture(seed=SEED)
 
 
 def debug_env(workspace):
@@ -261,7 +222,7 @@ SERVICE_FAILURES = [
                          ids=[c[0] for c in SERVICE_FAILURES])
 def test_service_failure(workspace, sim, faults, fault, provider_overrides, block, error):
     if fault:
-        faults(*fault)
+        faults(harness.request_fault(*fault))
     workspace.write_config(sim.provider_block(**provider_overrides), block)
     # A persistent 503 would otherwise wait out the transient-failure
     # backoff (tested in test_tls): one try shows the final error at once.

@@ -13,9 +13,8 @@ import time
 import pytest
 
 import harness
-from sddc_support import LoggedSim
 
-ORG = harness.Sim.ORG_ID
+ORG = harness.ORG_ID
 ORG_LOOKUP = 'data "qel_org" "o" {}\n'
 # A port nobody listens on.
 CLOSED = "http://127.0.0.1:9"
@@ -26,13 +25,6 @@ TOO_LONG_DIR = "/tmp/" + "d" * 80
 
 def public_ip(url):
     return harness.hcl_block('resource "qel_public_ip" "x"', {"grixt_reverse_proxy_url": url, "display_name": "n"})
-
-
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"))
-    yield server
-    server.stop()
 
 
 # (id, step, provider settings over the simulator's, resource blocks,

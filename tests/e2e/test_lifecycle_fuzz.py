@@ -40,7 +40,8 @@ import time
 import pytest
 
 import harness
-from sddc_support import SDDCS_PATH, LoggedSim, interrupt, start_apply
+from harness import SDDCS_PATH
+from sddc_support import interrupt, start_apply
 
 TASK_SECONDS = "0.4"
 SLOTS = ("a", "b")
@@ -488,11 +489,7 @@ class Fuzzer:
         return steps
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"), "--task-seconds", TASK_SECONDS)
-    yield server
-    server.stop()
+sim = harness.sim_fixture(task_seconds=TASK_SECONDS)
 
 
 @pytest.fixture

@@ -10,24 +10,20 @@ import re
 import pytest
 
 import harness
-from sddc_support import SDDCS_PATH, LoggedSim, resource_state, sddc_block
+from harness import SDDCS_PATH
+from sddc_support import resource_state, sddc_block
 
 MINIMAL = {"sddc_name": "a", "num_host": 3, "region": "US_WEST_2"}
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"), "--task-seconds", "0.4")
-    yield server
-    server.stop()
+sim = harness.sim_fixture(task_seconds=0.4)
 
 
 @pytest.fixture
-def ws(workspace, sim):
-    sim.admin("DELETE", "/faults")
-    yield workspace
-    sim.admin("DELETE", "/faults")
-    workspace.run("destroy", "-no-color", "-auto-approve", "-input=false")
+def ws(ws):
+    """The shared workspace, destroyed afterwards."""
+    yield ws
+    ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
 
 
 def write(ws, sim, attributes, extra="", more=""):

@@ -14,70 +14,23 @@ import urllib.request
 import pytest
 
 import harness
+from harness import ADDRESSES, MANAGER_SEGMENT, SDDCS_PATH
 
-ORG = harness.Sim.ORG_ID
-ADDRESSES = "/cloud-service/api/v1/infra/public-ips"
-MANAGER_SEGMENT = "/sks-grixt-manager"
+ORG = harness.ORG_ID
 UUID4 = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")
 # Nothing listens there: a request sent to it fails at once.
 UNREACHABLE = "http://127.0.0.1:9"
 
 
-class NetworkSim(harness.Sim):
-    """qel-sim with a request log, tasks that end at the next request, and
-    the service's own API at hand for setting up and checking."""
-
-    def __init__(self, directory):
-        directory.mkdir(parents=True, exist_ok=True)
-        self.request_log = directory / "requests.jsonl"
-        super().__init__(directory, "--task-seconds", "0", "--request-log", str(self.request_log))
-
-    def call(self, method, path_or_url, body=None, form=None):
-        """One API call with a fresh access token; the decoded reply (None when empty)."""
-        headers = {"dalo-auth-token": self.access_token()}
-        data = None
-        if body is not None:
-            data = json.dumps(body).encode()
-            headers["Content-Type"] = "application/json"
-        url = path_or_url if path_or_url.startswith("http") else self.url + path_or_url
-        request = urllib.request.Request(url, data=data, method=method, headers=headers)
-        with urllib.request.urlopen(request, timeout=10) as reply:
-            text = reply.read()
-        return json.loads(text) if text else None
-
-
-    def create_sddc(self, name):
-        """A READY SDDC made through the API; its reverse-proxy URL."""
-        task = self.call("POST", f"/qel/api/orgs/{ORG}/sddcs",
-                         {"name": name, "region": "US_WEST_2", "provider": "AWS", "num_hosts": 1})
-        for _ in range(50):
-            task = self.call("GET", f"/qel/api/orgs/{ORG}/tasks/{task['id']}")
-            if task["status"] == "FINISHED":
-                break
-        assert task["status"] == "FINISHED", task
-        sddc = self.call("GET", f"/qel/api/orgs/{ORG}/sddcs/{task['resource_id']}")
-        return sddc["resource_config"]["grix_api_public_endpoint_url"]
-
-    def addresses(self, proxy_url):
-        """The SDDC's public IPs by id, as its network manager lists them."""
-        listed = self.call("GET", proxy_url.replace(MANAGER_SEGMENT, "") + ADDRESSES)
-        return {a["id"]: a for a in listed.get("results", [])}
-
-    def requests(self, since=0):
-        return harness.read_request_log(self.request_log)[since:]
-
-
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = NetworkSim(tmp_path_factory.mktemp("sim"))
-    yield server
-    server.stop()
+# Tasks end at the next request.
+sim = harness.sim_fixture(task_seconds=0)
 
 
 @pytest.fixture
 def proxy_url(sim, request):
     """The reverse-proxy URL of an SDDC of this test's own, as the SDDC reports it."""
-    url = sim.create_sddc("pip-" + request.node.name[:40])
+    sddc_id = sim.create_sddc("pip-" + request.node.name[:40])
+    url = sim.call("GET", f"{SDDCS_PATH}/{sddc_id}")["resource_config"]["grix_api_public_endpoint_url"]
     assert url.endswith(MANAGER_SEGMENT), url
     return url
 
@@ -227,12 +180,6 @@ def test_address_released_outside_the_host_is_created_again(workspace, sim, prox
     assert "Plan: 1 to add, 0 to change, 0 to destroy." in result.stdout, str(result)
 
 
-def set_faults(sim, body):
-    request = urllib.request.Request(sim.url + "/_sim/faults", data=json.dumps(body).encode(), method="POST",
-                                     headers={"Content-Type": "application/json"})
-    urllib.request.urlopen(request, timeout=10).close()
-
-
 # A failed allocation: whether qel-sim allocated the address before failing
 # the PUT, and what the next plan makes of the id recorded for it.
 FAILED_ALLOCATIONS = {
@@ -245,8 +192,8 @@ FAILED_ALLOCATIONS = {
 def test_failed_allocation_records_its_id_until_a_refresh_settles_it(workspace, sim, proxy_url, case):
     allocated, planned = FAILED_ALLOCATIONS[case]
     workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "lost"))
-    set_faults(sim, {"request_faults": [{"method": "PUT", "path": f"*{ADDRESSES}/*", "status": 500, "count": 1,
-                                         "after_effect": allocated}]})
+    sim.admin("POST", "/faults", {"request_faults": [{"method": "PUT", "path": f"*{ADDRESSES}/*", "status": 500,
+                                                      "count": 1, "after_effect": allocated}]})
 
     result = workspace.apply(env=ENV)
 
@@ -265,7 +212,7 @@ def test_failed_allocation_records_its_id_until_a_refresh_settles_it(workspace, 
 
 def test_allocated_but_not_found_by_the_create_read_is_kept_tainted(workspace, sim, proxy_url):
     workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "lagging"))
-    set_faults(sim, {"request_faults": [{"method": "GET", "path": f"*{ADDRESSES}/*", "status": 404, "count": 1}]})
+    sim.admin("POST", "/faults", harness.request_fault("GET", f"*{ADDRESSES}/*", 404, 1))
 
     result = workspace.apply(env=ENV)
 

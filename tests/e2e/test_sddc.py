@@ -8,24 +8,14 @@ import re
 import pytest
 
 import harness
-from sddc_support import (ACCOUNT, SDDCS_PATH, SUBNET_A, SUBNET_B, LoggedSim, account_link, resource_state,
-                          sddc_block, wait_for)
+from harness import SDDCS_PATH, wait_for
+from sddc_support import ACCOUNT, SUBNET_A, SUBNET_B, account_link, resource_state, sddc_block
 
 # Done at the wait's second poll (0.5 s after the first).
 TASK_SECONDS = "0.4"
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"), "--task-seconds", TASK_SECONDS)
-    yield server
-    server.stop()
-
-
-@pytest.fixture
-def ws(workspace, sim):
-    sim.admin("DELETE", "/faults")
-    return workspace
+sim = harness.sim_fixture(task_seconds=TASK_SECONDS)
 
 
 def write(ws, sim, attributes, extra=""):
@@ -353,7 +343,7 @@ def test_a_read_answered_with_another_sddcs_record_changes_nothing(ws, sim):
     assert created.returncode == 0, str(created)
     mine = resource_state(ws)["values"]["id"]
     task = sim.call("POST", SDDCS_PATH, {"name": "e2e-theirs", "num_hosts": 1, "region": "US_WEST_2",
-                                         "provider": "AWS"}, headers={"dalo-auth-token": sim.access_token()})
+                                         "provider": "AWS"})
     theirs = task["resource_id"]
     wait_for(lambda: sim.sddc_state(theirs) == "READY", "the other SDDC was not made")
 

@@ -11,25 +11,15 @@ import time
 
 import pytest
 
-from sddc_support import (SDDCS_PATH, LoggedSim, interrupt, resource_state, sddc_block, start_apply, task_polls,
-                          wait_for)
+import harness
+from harness import SDDCS_PATH, wait_for
+from sddc_support import interrupt, resource_state, sddc_block, start_apply, task_polls
 
 TASK_SECONDS = 600
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    directory = tmp_path_factory.mktemp("sim")
-    server = LoggedSim(directory, "--task-seconds", str(TASK_SECONDS), "--state", str(directory / "state.json"))
-    yield server
-    server.stop()
-
-
-@pytest.fixture
-def ws(workspace, sim):
-    """A workspace, with qel-sim's faults cleared."""
-    sim.admin("DELETE", "/faults")
-    return workspace
+# The records are kept in a file, for the restart.
+sim = harness.sim_fixture(task_seconds=TASK_SECONDS, state=True)
 
 
 def write(ws, sim, name, extra="", hosts=1):
@@ -272,7 +262,7 @@ def test_destroy_the_service_refuses(ws, sim, case):
     # Another client's deletion runs when the destroy comes.
     if case == "deletion-under-way-fails":
         sim.admin("POST", "/faults", {"fail_tasks": 1, "fail_task_types": ["SDDC-DELETE"]})
-    sim.call("DELETE", f"{SDDCS_PATH}/{sddc_id}", headers={"dalo-auth-token": sim.access_token()})
+    sim.call("DELETE", f"{SDDCS_PATH}/{sddc_id}")
     assert sim.sddc_state(sddc_id) == "DELETING"
     since = len(sim.requests())
     with running(ws, "-destroy") as proc:

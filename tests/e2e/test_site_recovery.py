@@ -13,29 +13,19 @@ import time
 import pytest
 
 import harness
-from site_recovery_support import (InterruptibleRun, ServiceSim, plan_is_clean, site_recovery_block, state_of,
-                                   wabe_node_block, wait_until)
+from harness import wait_for
+from site_recovery_support import InterruptibleRun, plan_is_clean, site_recovery_block, state_of, wabe_node_block
 
 _names = itertools.count(1)
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    # Tasks end at the first poll: no test waits for simulated work.
-    server = ServiceSim(tmp_path_factory.mktemp("sim"), "--task-seconds", "0")
-    yield server
-    server.stop()
+# Tasks end at the first poll: no test waits for simulated work.
+sim = harness.sim_fixture(task_seconds=0)
 
 
 @pytest.fixture
 def sddc_id(sim):
     return sim.create_sddc(f"sr-e2e-{next(_names)}")
-
-
-@pytest.fixture
-def faults(sim):
-    yield lambda body: sim.admin("POST", "/_sim/faults", body)
-    sim.admin("DELETE", "/_sim/faults")
 
 
 def apply_ok(workspace, *args):
@@ -298,9 +288,9 @@ def test_ctrl_c_during_the_reactivation_pause_ends_the_run_within_2s(configured,
     run = InterruptibleRun(workspace, "apply", "-no-color", "-input=false", "-auto-approve")
     try:
         # Deactivated and its task seen finished: the update now pauses.
-        wait_until(lambda: any(status == 200 and "/tasks/" in path
-                               for _, path, status, _ in sim.draas_requests(sddc_id, since)),
-                   what="the deactivation task poll")
+        wait_for(lambda: any(status == 200 and "/tasks/" in path
+                             for _, path, status, _ in sim.draas_requests(sddc_id, since)),
+                 "the deactivation task poll", timeout=60)
         time.sleep(0.5)
         seconds, output = run.interrupt()
     finally:

@@ -8,17 +8,13 @@ trying to create an SDDC, and the test is then skipped."""
 import pytest
 
 import harness
-from site_recovery_support import ServiceSim, plan_is_clean, state_of, wabe_node_block
+from site_recovery_support import plan_is_clean, state_of, wabe_node_block
 
 SDDC = harness.hcl_block('resource "qel_sddc" "s"', {"sddc_name": "chain", "num_host": 1, "region": "US_WEST_2"})
 NOT_AVAILABLE = "qel_sddc create is not available in this build yet"
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = ServiceSim(tmp_path_factory.mktemp("sim"), "--task-seconds", "0")
-    yield server
-    server.stop()
+sim = harness.sim_fixture(task_seconds=0)
 
 
 @pytest.fixture(scope="module")

@@ -4,56 +4,12 @@ qel-sim --tls: the simulator's certificate trusted through SSL_CERT_FILE
 that meets two 503s carried through, a POST that meets one sent once, and
 a path parameter of ".." refused before anything is sent."""
 
-import json
-import ssl
-import urllib.request
-
-import pytest
-
 import harness
 
-ORG = harness.Sim.ORG_ID
+ORG = harness.ORG_ID
 TOKEN_PATH = "/dalo/gateway/am/api/auth/api-tokens/authorize"
-
-
-class TlsSim(harness.Sim):
-    """qel-sim serving HTTPS with a certificate of its own, with a request log."""
-
-    def __init__(self, directory):
-        directory.mkdir(parents=True, exist_ok=True)
-        self.cert = directory / "qel-sim-cert.pem"
-        self.request_log = directory / "requests.jsonl"
-        super().__init__(directory, "--tls", "--cert-out", str(self.cert),
-                         "--request-log", str(self.request_log))
-        self.url = self.url.replace("http://", "https://", 1)
-
-    def admin(self, method, path, body=None):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(self.url + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        context = ssl.create_default_context(cafile=str(self.cert))
-        with urllib.request.urlopen(request, timeout=10, context=context) as reply:
-            return reply.status
-
-    def requests(self):
-        return harness.read_request_log(self.request_log)
-
-
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = TlsSim(tmp_path_factory.mktemp("sim"))
-    yield server
-    server.stop()
-
-
-@pytest.fixture
-def fault(sim):
-    """Adds one request fault for a test; every fault is gone afterwards."""
-    def add(method, path, status, count):
-        sim.admin("POST", "/_sim/faults",
-                  {"request_faults": [{"method": method, "path": path, "status": status, "count": count}]})
-    yield add
-    sim.admin("DELETE", "/_sim/faults")
+# qel-sim serving HTTPS with a certificate of its own.
+sim = harness.sim_fixture(tls=True)
 
 
 ORG_READ = (harness.hcl_block('data "qel_org" "this"', {})
@@ -86,8 +42,8 @@ def test_without_it_the_certificate_is_refused_clearly(workspace, sim):
     assert sim.requests()[mark:] == [], sim.requests()[mark:]
 
 
-def test_a_read_behind_two_503s_succeeds(workspace, sim, fault):
-    fault("GET", f"/qel/api/orgs/{ORG}", 503, 2)
+def test_a_read_behind_two_503s_succeeds(workspace, sim, faults):
+    faults(harness.request_fault("GET", f"/qel/api/orgs/{ORG}", 503, 2))
     workspace.write_config(sim.provider_block(), ORG_READ)
     mark = len(sim.requests())
     result = workspace.apply(env=trusting(sim))
@@ -96,8 +52,8 @@ def test_a_read_behind_two_503s_succeeds(workspace, sim, fault):
     assert [r["status"] for r in reads] == [503, 503, 200], reads
 
 
-def test_a_post_behind_a_503_is_sent_once(workspace, sim, fault):
-    fault("POST", TOKEN_PATH, 503, 1)
+def test_a_post_behind_a_503_is_sent_once(workspace, sim, faults):
+    faults(harness.request_fault("POST", TOKEN_PATH, 503, 1))
     workspace.write_config(sim.provider_block(), ORG_READ)
     mark = len(sim.requests())
     result = workspace.apply(env=trusting(sim))

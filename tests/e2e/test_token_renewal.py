@@ -3,17 +3,12 @@ is good for one call only, so each read, wait, creation, host change,
 deactivation and deletion meets an expired token: each renews it once and
 goes on, instead of failing with the unauthenticated error."""
 
-import pytest
-
-from sddc_support import LoggedSim, sddc_block
+import harness
+from sddc_support import sddc_block
 from site_recovery_support import state_of
 
 
-@pytest.fixture(scope="module")
-def sim(tmp_path_factory):
-    server = LoggedSim(tmp_path_factory.mktemp("sim"), "--task-seconds", "0", "--token-max-calls", "1")
-    yield server
-    server.stop()
+sim = harness.sim_fixture(task_seconds=0, token_max_calls=1)
 
 
 def config(sim, hosts):
