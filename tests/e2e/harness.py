@@ -155,6 +155,14 @@ class Workspace:
     def apply(self, *args, env=None):
         return self.run("apply", "-no-color", "-input=false", "-auto-approve", *args, env=env)
 
+    def resources(self):
+        """The managed resources of the host's state (address, name, values,
+        tainted, ...), from `tofu show -json`."""
+        shown = self.run("show", "-json")
+        assert shown.returncode == 0, str(shown)
+        values = json.loads(shown.stdout).get("values") or {}
+        return values.get("root_module", {}).get("resources", [])
+
     def providers_schema(self, env=None):
         result = self.run("providers", "schema", "-json", env=env)
         if result.returncode != 0:

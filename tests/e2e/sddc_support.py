@@ -2,7 +2,6 @@
 resource, reading the host's state, and a host run interrupted like a
 user's Ctrl-C. The simulator is `harness.Sim`."""
 
-import json
 import os
 import signal
 import subprocess
@@ -31,13 +30,7 @@ def account_link(subnets, account):
 
 def resource_state(workspace, address="qel_sddc.x"):
     """The resource's instance in the host's state (values, tainted), or None."""
-    shown = workspace.run("show", "-json")
-    assert shown.returncode == 0, str(shown)
-    doc = json.loads(shown.stdout)
-    for resource in doc.get("values", {}).get("root_module", {}).get("resources", []):
-        if resource["address"] == address:
-            return resource
-    return None
+    return next((r for r in workspace.resources() if r["address"] == address), None)
 
 
 def start_apply(workspace, *args, env=None):

@@ -4,7 +4,6 @@ interrupted like a user's Ctrl-C. The simulator, with the SDDCs it makes
 outside the host and site recovery switched off behind its back, is
 `harness.Sim`."""
 
-import json
 import os
 import signal
 import subprocess
@@ -29,11 +28,7 @@ def wabe_node_block(suffix, name="n", site_recovery="x"):
 
 def state_of(workspace):
     """Resource address -> attribute values, from `tofu show -json`."""
-    result = workspace.run("show", "-json")
-    assert result.returncode == 0, str(result)
-    values = json.loads(result.stdout).get("values") or {}
-    resources = values.get("root_module", {}).get("resources", [])
-    return {r["address"]: r["values"] for r in resources}
+    return {r["address"]: r["values"] for r in workspace.resources()}
 
 
 def plan_is_clean(workspace):

@@ -5,7 +5,6 @@ token. The SDDC whose network manager serves the addresses is made in the
 simulator directly, so these tests depend on no other resource's handlers."""
 
 import http.server
-import json
 import re
 import threading
 import urllib.parse
@@ -49,11 +48,7 @@ def address_block(name, proxy, display_name=None):
 
 def state_of(workspace):
     """The managed resources of the state, by name: their attribute values."""
-    result = workspace.run("show", "-json")
-    assert result.returncode == 0, str(result)
-    values = json.loads(result.stdout).get("values") or {}
-    resources = values.get("root_module", {}).get("resources", [])
-    return {r["name"]: r["values"] for r in resources}
+    return {r["name"]: r["values"] for r in workspace.resources()}
 
 
 def applied(workspace, *args):
