@@ -31,7 +31,6 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 sys.path.insert(0, str(REPO / "bench"))
 import harness  # noqa: E402  (the end-to-end tests' host and simulator drivers)
 from proc_watch import PeakMemoryWatch  # noqa: E402
-from sddc_support import LoggedSim  # noqa: E402
 
 SDDC_READ = re.compile(r"^/qel/api/orgs/[^/]+/sddcs/[^/]+$")
 
@@ -82,7 +81,7 @@ def main():
     os.environ["QEL_PROVIDER_BINARY"] = str(plugin)
     os.environ["QEL_BUILD_DIR"] = str(pathlib.Path(args.build_dir).resolve())
     with tempfile.TemporaryDirectory(prefix="scale-refresh-") as tmp:
-        sim = LoggedSim(pathlib.Path(tmp) / "sim", "--task-seconds", "0")
+        sim = harness.Sim(pathlib.Path(tmp) / "sim", task_seconds=0)
         try:
             work = harness.Workspace(pathlib.Path(tmp) / "work", harness.tofu_path(), plugin.parent)
             work.write(harness.REQUIRED_PROVIDERS + config(sim, args.sddcs))

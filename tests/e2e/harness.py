@@ -18,8 +18,6 @@ import urllib.parse
 import urllib.request
 from dataclasses import dataclass
 
-import pytest
-
 REPO_ROOT = pathlib.Path(__file__).resolve().parents[2]
 PROVIDER_SOURCE = "zandor/qel"
 # Seconds one host command may take before the test fails.
@@ -378,6 +376,8 @@ class Sim:
 def sim_fixture(*extra_args, **options):
     """A module's `sim` fixture: one qel-sim with these options (see `Sim`)
     for all the tests of the module. `sim = harness.sim_fixture(task_seconds=0)`."""
+    import pytest  # here, so that the benchmarks use this module without it
+
     @pytest.fixture(scope="module")
     def sim(tmp_path_factory):
         server = Sim(tmp_path_factory.mktemp("sim"), *extra_args, **options)
