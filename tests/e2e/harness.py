@@ -176,8 +176,8 @@ def sim_binary():
 ORG_ID = "e2e-org"
 REFRESH_TOKEN = "e2e-refresh-token"
 SDDCS_PATH = f"/qel/api/orgs/{ORG_ID}/sddcs"
-# A public IP's path at an SDDC's network manager, and the part of the
-# SDDC's reverse-proxy URL that the provider adds to reach the manager.
+# A public IP's path at an SDDC's network manager, and the last segment of
+# the SDDC's reverse-proxy URL, which the manager's own URL leaves out.
 ADDRESSES = "/cloud-service/api/v1/infra/public-ips"
 MANAGER_SEGMENT = "/sks-grixt-manager"
 
