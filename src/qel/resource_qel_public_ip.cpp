@@ -1,6 +1,7 @@
 #include "qel/unanswered_call.hpp"
 #include "qel/resource_qel_public_ip.hpp"
 
+#include <algorithm>
 #include <expected>
 #include <optional>
 #include <string>
@@ -58,14 +59,42 @@ tfplugin::Result takeProxyUrlFromImportedId(tfplugin::ResourceData& d) {
   return tfplugin::Ok();
 }
 
+// After a read by id answered "not found" (`notFound`, its text): the
+// address is forgotten only when the list of addresses does not hold it
+// either. Forgetting one that exists would make the next apply allocate a
+// second address while the first stays allocated, unmanaged. When the list
+// fails the read fails too: a refresh can be run again.
+tfplugin::Result confirmAddressGone(NetworkClient& client, tfplugin::ResourceData& d, const std::string& notFound) {
+  const std::string id = d.Id();
+  auto list = client.ListPublicIps();
+  if (!list) {
+    return tfplugin::Fail("Error getting public IP with ID " + id + " : " + notFound,
+                          "The network manager's read says the address is gone, and its list of addresses, asked "
+                          "to confirm that, failed (" +
+                              serviceErrorText(list.error()) +
+                              "). The address stays in the state as it was; refresh again once the network manager "
+                              "answers.");
+  }
+  const auto listed =
+      std::ranges::find_if(list->Results, [&](const model::PublicIp& address) { return address.Id == id; });
+  if (listed == list->Results.end()) {
+    d.SetId("");
+    return tfplugin::Ok();
+  }
+  providerLog().Infof(
+      "Public IP with ID %s is in the network manager's list of addresses although its read "
+      "answered not found: the listed record is read instead",
+      id);
+  return writeAddress(d, *listed);
+}
+
 tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
   const std::string id = d.Id();
   auto address = client.GetPublicIp(id);
   if (!address) {
     if (isNotFound(address.error())) {
       providerLog().Infof("Public IP with ID %s not found", id);
-      d.SetId("");
-      return tfplugin::Ok();
+      return confirmAddressGone(client, d, serviceErrorText(address.error()));
     }
     return tfplugin::Fail("Error getting public IP with ID " + id + " : " + serviceErrorText(address.error()));
   }

@@ -210,16 +210,38 @@ tfplugin::Result readSddc(tfplugin::ResourceData& d, ConnectorWrapper& wrapper, 
                               : "The service's read after the update says it is gone. It stays recorded; the next "
                                 "refresh forgets it if the service has no such SDDC.");
   };
-  if (!sddc) {
-    const std::string& error = sddc.error().Text();
-    if (isNotFound(sddc.error())) {
-      providerLog().Infof("SDDC with ID %s not found", id);
+  if (!sddc && isNotFound(sddc.error())) {
+    const std::string error = sddc.error().Text();
+    providerLog().Infof("SDDC with ID %s not found", id);
+    // A single "not found" may come from a proxy or a replica that lags
+    // behind, and forgetting an SDDC that exists makes the next apply
+    // create a second one. The organisation's list is asked before the SDDC
+    // is forgotten; when it cannot be read the refresh fails, since a
+    // failed refresh can be run again and a forgotten SDDC cannot.
+    auto listed = findListedSDDC(wrapper.Connector(), wrapper.OrgID(), id);
+    if (!listed) {
+      const std::string listError = serviceErrorText(listed.error());
+      providerLog().Infof("SDDC with ID %s: the list of SDDCs could not be read to confirm it is gone: %s", id,
+                          listError);
+      if (after != ReadAfter::Refresh) return goneAfterApply(error);
+      return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error,
+                            "The service's read says the SDDC is gone, and its list of SDDCs, asked to confirm "
+                            "that, failed (" +
+                                listError +
+                                "). The SDDC stays in the state as it was; refresh again once the service answers.");
+    }
+    if (!*listed) {
       if (after != ReadAfter::Refresh) return goneAfterApply(error);
       d.SetId("");
       return tfplugin::Ok();
     }
-    return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + error);
+    providerLog().Infof(
+        "SDDC with ID %s is in the service's list of SDDCs (state %s) although its read answered "
+        "not found: the listed record is read instead",
+        id, (*listed)->SddcState.value_or(""));
+    sddc = **std::move(listed);
   }
+  if (!sddc) return tfplugin::Fail("Error while getting the SDDC with ID " + id + "," + sddc.error().Text());
   // A reply about another SDDC changes nothing: the state goes on naming
   // the SDDC it was read for.
   if (sddc->Id != id) {

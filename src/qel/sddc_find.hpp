@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "runtime/protocol/client/connector.hpp"
@@ -13,6 +14,12 @@ namespace qel {
 
 // The SDDC `id` of organisation `org`, through a client built on `connector`.
 std::expected<services::model::Sddc, services::client::CallError> getSDDC(
+    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id);
+
+// The record of SDDC `id` in the list of organisation `org`'s SDDCs, or
+// nothing when the list does not hold it: a second look-up, by another
+// operation, for an SDDC whose own read answered "not found".
+std::expected<std::optional<services::model::Sddc>, services::client::CallError> findListedSDDC(
     const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id);
 
 }  // namespace qel

@@ -102,11 +102,6 @@ def random_fault(rng, action):
         # 500s, ten minutes): only refusals that end a wait go on for good.
         counts = (1, 2, 3) if status in TRANSIENT_STATUSES else (1, 2, 0)
         where = rng.choice(STEP_PATHS[action])
-        if where == "read" and status == 404:
-            # A refresh forgets an SDDC its read does not find, as it must
-            # for one deleted elsewhere; a read that lies about it is out of
-            # reach (see the note above FOUND).
-            status = 400
         return ("refuse", where, status, rng.choice(counts))
     if kind == "lost_reply":
         return ("lost_reply", {"create": "create", "resize": "hosts", "rename": "rename",
@@ -511,16 +506,14 @@ def fail_with(fuzzer, steps, seed, label):
                 + "\n".join(log[-12:]), pytrace=False)
 
 
-# Not injected, because the provider cannot tell it from the real thing: a
-# 404 to an SDDC's read means the SDDC is gone, and a refresh forgets it (a
-# lagging replica's 404 then leaves it unrecorded; QEL_LIFECYCLE_SEED=77 found
-# [("create", "b", 1, ("token", 4)), ("rename", "a", 2, ("refuse", "read", 404, 1))]).
-
 # Shrunk sequences the generator found, kept as fixed cases.
 FOUND = [
     # A creation whose reply was a gateway's 504 after the service acted: the
     # error did not say the SDDC may exist, so it lived on unrecorded.
     [("create", "b", 3, ("lost_reply", "create"))],
+    # One 404 to an SDDC's read: the refresh forgot an SDDC that exists, and
+    # the next apply created a second one.
+    [("create", "b", 1, ("token", 4)), ("rename", "a", 2, ("refuse", "read", 404, 1))],
 ]
 
 

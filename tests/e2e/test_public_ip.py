@@ -205,18 +205,42 @@ def test_failed_allocation_records_its_id_until_a_refresh_settles_it(workspace, 
     assert set(sim.addresses(proxy_url)) == {state_of(workspace)["a"]["id"]} != {recorded}
 
 
-def test_allocated_but_not_found_by_the_create_read_is_kept_tainted(workspace, sim, proxy_url):
+ONE_MISSED_READ = {"method": "GET", "path": f"*{ADDRESSES}/*", "status": 404, "count": 1}
+MISSED_LIST = {"method": "GET", "path": f"*{ADDRESSES}", "status": 404, "count": 1}
+
+
+def test_allocated_but_not_found_by_the_create_read_nor_the_list_is_kept_tainted(workspace, sim, proxy_url):
     workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "lagging"))
-    sim.admin("POST", "/faults", harness.request_fault("GET", f"*{ADDRESSES}/*", 404, 1))
+    sim.admin("POST", "/faults", {"request_faults": [ONE_MISSED_READ, MISSED_LIST]})
 
     result = workspace.apply(env=ENV)
 
     assert result.returncode != 0, str(result)
     kept = state_of(workspace)["a"]["id"]
-    assert f"Error: Public IP with ID {kept} not found" in result.output, str(result)
+    assert f"Error: Error getting public IP with ID {kept} : com.zandor.plix.std.errors.not_found" in result.output, \
+        str(result)
     assert set(sim.addresses(proxy_url)) == {kept}
     plan = workspace.plan(env=ENV)
     assert harness.plans_tainted_replacement(plan.stdout), str(plan)
+
+
+# One "not found" on the address's own read, which the list of addresses
+# does not bear out: the address stays recorded as it is, and no plan
+# allocates a second one.
+@pytest.mark.parametrize("phase", ["create", "refresh"])
+def test_a_single_not_found_does_not_lose_the_address(workspace, sim, proxy_url, phase):
+    workspace.write_config(sim.provider_block(), address_block("a", proxy_url, "once-missing"))
+    if phase == "refresh":
+        applied(workspace)
+    sim.admin("POST", "/faults", {"request_faults": [ONE_MISSED_READ]})
+
+    result = workspace.apply("-refresh-only", env=ENV) if phase == "refresh" else workspace.apply(env=ENV)
+
+    assert result.returncode == 0, str(result)
+    kept = state_of(workspace)["a"]["id"]
+    assert set(sim.addresses(proxy_url)) == {kept}
+    plan = workspace.plan("-detailed-exitcode", env=ENV)
+    assert plan.returncode == 0, str(plan)
 
 
 class RefusingConsole:

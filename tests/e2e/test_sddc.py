@@ -304,8 +304,10 @@ def destroy(ws):
 
 
 # The read at the end of an apply misses the SDDC: a replica that lags
-# behind answers "not found", or a record still in state DELETED.
-NOT_FOUND = {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404}]}
+# behind answers "not found" (and the list that would confirm it cannot be
+# read either), or a record still in state DELETED.
+NOT_FOUND = {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404},
+                                {"method": "GET", "path": SDDCS_PATH, "status": 404}]}
 DELETED = {"sddc_read_faults": [{"state": "DELETED"}]}
 LAGGING_READS = {"create-not-found": ("create", NOT_FOUND), "create-deleted": ("create", DELETED),
                  "update-not-found": ("update", NOT_FOUND)}
@@ -332,6 +334,53 @@ def test_apply_whose_last_read_misses_the_sddc_keeps_it(ws, sim, phase, fault):
     assert state.get("tainted") is (True if phase == "create" else None), state
     sddc_id = state["values"]["id"]
     assert sim.sddc_state(sddc_id) == "READY"
+    destroyed = destroy(ws)
+    assert destroyed.returncode == 0, str(destroyed)
+    assert sim.sddc_state(sddc_id) == "DELETED"
+
+
+def live_sddcs(sim):
+    return {s["id"] for s in sim.admin("GET", "/state").get("sddcs", []) if s.get("state") != "DELETED"}
+
+
+def sddc_lists(sim, since):
+    return [r for r in sim.requests()[since:] if r["method"] == "GET" and r["path"] == SDDCS_PATH]
+
+
+# One "not found" on the SDDC's own read, which the list of SDDCs does not
+# bear out: a refresh keeps the SDDC, and the end of a create or update
+# takes the listed record, so no plan proposes to create it a second time.
+@pytest.mark.parametrize("phase", ["refresh", "create", "update"])
+def test_a_single_not_found_does_not_lose_the_sddc(ws, sim, phase):
+    attributes = {"sddc_name": "e2e-once-missing", "num_host": 1, "region": "US_WEST_2"}
+    write(ws, sim, attributes)
+    one_miss = {"request_faults": [{"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404}]}
+    before = live_sddcs(sim)
+    args = []
+    if phase == "create":
+        sim.admin("POST", "/faults", one_miss)
+    else:
+        created = ws.apply()
+        assert created.returncode == 0, str(created)
+        sim.admin("POST", "/faults", one_miss)
+        if phase == "refresh":
+            args = ["-refresh-only"]
+        else:
+            write(ws, sim, {**attributes, "sddc_name": "e2e-once-missing-renamed"})
+            args = ["-refresh=false"]  # the update's own read is the one missed
+    since = len(sim.requests())
+    applied = ws.apply(*args)
+    assert applied.returncode == 0, str(applied)
+    state = resource_state(ws)
+    assert state is not None and state.get("tainted") is None, state
+    sddc_id = state["values"]["id"]
+    assert state["values"]["sddc_state"] == "READY"
+    assert_no_changes(ws)
+    assert live_sddcs(sim) - before == {sddc_id}  # one SDDC made, not two
+    # The miss was the injected one, and the list was asked once about it.
+    misses = [r for r in sim.requests()[since:] if r["method"] == "GET" and r["status"] == 404]
+    assert len(misses) == 1, misses
+    assert len(sddc_lists(sim, since)) == 1
     destroyed = destroy(ws)
     assert destroyed.returncode == 0, str(destroyed)
     assert sim.sddc_state(sddc_id) == "DELETED"

@@ -191,6 +191,7 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
     std::string message;  // the first error's summary; empty: success
     const char* idAfter;  // kChosenId: the id the allocation was sent to
     int getStatus = 0;    // the answer to reads when it differs from `status`
+    int listStatus = 0;   // the answer to the listing when it differs from reads
   };
   static constexpr const char* kChosenId = "<chosen>";
   const std::string connector = "Error getting connector for reverse proxy url : ";
@@ -204,8 +205,8 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
       {"allocation rejected", Op::Create, "", true, 400,
        "Error creating public IP : com.zandor.plix.std.errors.invalid_request", kChosenId},
       {"allocated, then not found on the read", Op::Create, "", true, 200, "Public IP with ID ip-1 not found", "ip-1",
-       404},
-      {"address gone", Op::Read, "ip-1", true, 404, "", ""},
+       404, 200},
+      {"address gone", Op::Read, "ip-1", true, 404, "", "", 0, 200},
       {"read fails", Op::Read, "ip-1", true, 503,
        "Error getting public IP with ID ip-1 : com.zandor.plix.std.errors.service_unavailable", "ip-1"},
       {"listing fails", Op::Read, "", true, 500,
@@ -219,9 +220,13 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
     std::string lastPath;
     NetworkManager manager([&](const httplib::Request& req, httplib::Response& res) {
       lastPath = req.path;
-      const int status = req.method == "GET" && c.getStatus != 0 ? c.getStatus : c.status;
+      const bool listing = req.method == "GET" && req.path == kAddresses;
+      int status = req.method == "GET" && c.getStatus != 0 ? c.getStatus : c.status;
+      if (listing && c.listStatus != 0) status = c.listStatus;
       if (status == 204) {
         res.status = 204;
+      } else if (listing && status == 200) {
+        Reply(res, 200, R"({"results": []})");
       } else {
         Reply(res, status, status == 200 ? R"({"id": "ip-1"})" : R"({"error_code": "x"})");
       }
@@ -248,6 +253,59 @@ TEST_F(PublicIpHandlerTest, FailuresGiveTheirMessages) {
     } else {
       EXPECT_EQ(d->Id(), c.idAfter);
     }
+  }
+}
+
+// A read by id that answers "not found" is checked against the list of
+// addresses before the address is forgotten: forgetting one that is still
+// allocated would make the next apply allocate a second one.
+TEST_F(PublicIpHandlerTest, NotFoundIsConfirmedByTheListBeforeTheAddressIsForgotten) {
+  struct Case {
+    const char* name;
+    int listStatus;
+    const char* list;     // the listing's reply
+    std::string message;  // the error's summary; empty: success
+    const char* idAfter;
+    const char* ip;           // what the state holds after the read, when kept
+    const char* displayName;
+  };
+  const Case cases[] = {
+      {"not listed either: forgotten", 200,
+       R"({"results": [{"ip": "52.0.0.8", "display_name": "web"}, {"id": "ip-2", "ip": "52.0.0.2"}]})", "", "", nullptr,
+       nullptr},
+      {"listed: kept, read from the list", 200,
+       R"({"results": [{"id": "ip-2", "ip": "52.0.0.2"}, {"id": "ip-1", "ip": "52.0.0.9", "display_name": "db"}]})", "",
+       "ip-1", "52.0.0.9", "db"},
+      {"list fails: the read fails and forgets nothing", 503, R"({"error_code": "x"})",
+       "Error getting public IP with ID ip-1 : com.zandor.plix.std.errors.not_found", "ip-1", "52.0.0.1", "web"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkManager manager([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.path == kAddresses) return Reply(res, c.listStatus, c.list);
+      Reply(res, 404, R"({"error_code": "x"})");
+    });
+    const tfplugin::ValueMap values{
+        {"id", "ip-1"}, {"grixt_reverse_proxy_url", manager.ProxyUrl()}, {"display_name", "web"}, {"ip", "52.0.0.1"}};
+    auto d = tfplugin::test::NewResourceData(resource_, values, values);
+
+    const auto status = resource_.read(ctx_, *d, manager.Meta());
+
+    if (c.message.empty()) {
+      EXPECT_TRUE(status) << status.Message();
+    } else {
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.diagnostics().front().summary, c.message);
+    }
+    EXPECT_EQ(d->Id(), c.idAfter);
+    const auto requests = manager.ServiceRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, std::string(kAddresses) + "/ip-1");
+    EXPECT_EQ(requests[1].path, kAddresses);
+    if (c.ip == nullptr) continue;
+    const auto state = tfplugin::test::StateOf(*d);
+    EXPECT_EQ(state.Get("ip"), tfplugin::Value(c.ip));
+    EXPECT_EQ(state.Get("display_name"), tfplugin::Value(c.displayName));
   }
 }
 

@@ -6,9 +6,11 @@
 
 #include <any>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -285,6 +287,139 @@ TEST(SddcReadTest, HostCountFromTheRecord) {
     tfplugin::Context ctx;
     ASSERT_TRUE(resource.read(ctx, *d, service.Meta())) << c.name;
     EXPECT_EQ(tfplugin::test::StateOf(*d).Get("num_host"), Value(c.hosts.value_or(5))) << c.name;
+  }
+}
+
+// The console and the service on one server, each "METHOD path" with a
+// reply of its own (an unscripted one answers 500).
+class RoutedService {
+ public:
+  struct Reply {
+    int status;
+    json body;
+  };
+
+  explicit RoutedService(std::map<std::string, Reply> replies)
+      : server_([replies = std::move(replies)](const httplib::Request& req, httplib::Response& res) {
+          if (req.path == kTokenPath) {
+            res.set_content(R"({"access_token":"access-1"})", "application/json");
+            return;
+          }
+          const auto it = replies.find(req.method + " " + req.path);
+          res.status = it == replies.end() ? 500 : it->second.status;
+          res.set_content(it == replies.end() ? R"({"error_messages": ["unscripted"]})" : it->second.body.dump(),
+                          "application/json");
+        }) {}
+
+  std::any Meta() const { return test::LocalMeta(server_.BaseUrl()); }
+
+  // "METHOD path" of the calls after the token exchanges, in order.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    for (const auto& r : server_.Requests()) {
+      if (r.path != kTokenPath) calls.push_back(r.method + " " + r.target);
+    }
+    return calls;
+  }
+
+ private:
+  LocalServer server_;
+};
+
+// A read that answers "not found" is checked against the organisation's
+// list before the SDDC is forgotten: a single false 404 (a proxy, a replica
+// behind) must not drop an SDDC that exists, or the next apply creates a
+// second one. Where the list cannot tell, nothing is forgotten.
+TEST(SddcReadTest, NotFoundIsConfirmedByTheListBeforeTheSddcIsForgotten) {
+  constexpr const char* kGet = "GET /qel/api/orgs/org-1/sddcs/sddc-1";
+  constexpr const char* kList = "GET /qel/api/orgs/org-1/sddcs";
+  const RoutedService::Reply notFound{404, {{"error_messages", {"SDDC sddc-1 not found."}}}};
+  json deleted = DeployedSddc();
+  deleted["sddc_state"] = "DELETED";
+  json other = DeployedSddc();
+  other["id"] = "sddc-2";
+  other["sddc_state"] = "FAILED";
+  const std::string gone = "Error while getting the SDDC with ID sddc-1,com.zandor.plix.std.errors.not_found";
+  enum class After { Refresh, Update };
+  struct Case {
+    const char* name;
+    After after;
+    RoutedService::Reply get;
+    std::optional<RoutedService::Reply> list;  // none: the list is not asked
+    std::string error;                         // empty: the read succeeds
+    bool kept;                                 // the id stays
+    bool written;                              // the attributes are those of DeployedSddc()
+  };
+  const Case cases[] = {
+      {"found: the list is not asked", After::Refresh, {200, DeployedSddc()}, std::nullopt, "", true, true},
+      {"not listed either: forgotten", After::Refresh, notFound, {{200, json::array({other})}}, "", false, false},
+      {"listed: kept, read from the list",
+       After::Refresh,
+       notFound,
+       {{200, json::array({other, DeployedSddc()})}},
+       "",
+       true,
+       true},
+      {"listed as DELETED: forgotten", After::Refresh, notFound, {{200, json::array({deleted})}}, "", false, false},
+      {"list refused: the refresh fails and forgets nothing",
+       After::Refresh,
+       notFound,
+       {{403, {{"error_messages", {"not allowed"}}}}},
+       gone,
+       true,
+       false},
+      {"list unreadable: the refresh fails and forgets nothing",
+       After::Refresh,
+       notFound,
+       {{200, {{"not", "a list"}}}},
+       gone,
+       true,
+       false},
+      {"after an update, listed: the update succeeds",
+       After::Update,
+       notFound,
+       {{200, json::array({DeployedSddc()})}},
+       "",
+       true,
+       true},
+      {"after an update, not listed: the update fails, the SDDC stays recorded",
+       After::Update,
+       notFound,
+       {{200, json::array()}},
+       gone,
+       true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, RoutedService::Reply> replies = {{kGet, c.get}};
+    if (c.list) replies.emplace(kList, *c.list);
+    RoutedService service(std::move(replies));
+    const auto resource = resourceSddc();
+    const tfplugin::ValueMap state = {
+        {"id", "sddc-1"},        {"sddc_name", "prod"},       {"num_host", 2},
+        {"region", "US_WEST_2"}, {"sddc_state", "DEPLOYING"}, {"hqz_url", "https://old/"}};
+    auto d = tfplugin::test::NewResourceData(resource, state, state);
+    tfplugin::Context ctx;
+
+    const auto result =
+        c.after == After::Refresh ? resource.read(ctx, *d, service.Meta()) : resource.update(ctx, *d, service.Meta());
+
+    if (c.error.empty()) {
+      EXPECT_TRUE(result) << result.Message();
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.diagnostics().front().summary, c.error);
+    }
+    EXPECT_EQ(d->Id(), c.kept ? "sddc-1" : "");
+    std::vector<std::string> calls = {kGet};
+    if (c.list) calls.push_back(kList);
+    EXPECT_EQ(service.Calls(), calls);
+    if (!c.kept) continue;
+    const auto after = tfplugin::test::StateOf(*d);
+    EXPECT_EQ(after.Get("sddc_state"), Value(c.written ? "READY" : "DEPLOYING"));
+    EXPECT_EQ(after.Get("hqz_url"), Value(c.written ? "https://hqz.example/" : "https://old/"));
+    EXPECT_EQ(after.Get("num_host"), Value(c.written ? 3 : 2));
   }
 }
 
