@@ -53,7 +53,7 @@ std::optional<std::chrono::milliseconds> Configured(const Value& timeouts, Timeo
 StateData::StateData(std::shared_ptr<const Block> block, std::optional<ResourceTimeouts> timeouts, Value prior,
                      Value current)
     : block_(std::move(block)), timeouts_(std::move(timeouts)), prior_(std::move(prior)) {
-  for (const auto& attr : block_->attributes) current_.emplace(attr.name, current.Get(attr.name));
+  for (const auto& attr : block_->attributes) current_.emplace_hint(current_.end(), attr.name, current.Get(attr.name));
 }
 
 Value StateData::Lookup(const Value& object, const std::string& key) const {

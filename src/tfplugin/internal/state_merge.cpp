@@ -1,5 +1,7 @@
 #include "tfplugin/internal/state_merge.hpp"
 
+#include <algorithm>
+
 #include "tfplugin/internal/value_shape.hpp"
 
 namespace tfplugin::internal {
@@ -28,7 +30,7 @@ Value MergeApplied(const Block& block, const Value& planned, const Value& writte
   if (planned.IsUnknown()) return UnknownsAsNull(written);
   ValueMap out;
   for (const auto& attr : block.attributes) {
-    out.emplace(attr.name, MergeAttribute(attr, planned.Get(attr.name), written.Get(attr.name)));
+    out.emplace_hint(out.end(), attr.name, MergeAttribute(attr, planned.Get(attr.name), written.Get(attr.name)));
   }
   return Value::Object(std::move(out));
 }
@@ -50,13 +52,18 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
     } else if (attr.nesting == Nesting::None && !attr.computed && before.IsNull() && IsZeroOrNull(attr, after)) {
       after = Value();
     }
-    out.emplace(attr.name, std::move(after));
+    out.emplace_hint(out.end(), attr.name, std::move(after));
   }
   return Value::Object(std::move(out));
 }
 
 Value WithFixedDefaults(const Block& block, const Value& state) {
   if (state.IsNull()) return state;
+  const auto unsetWithDefault = [&](const Attribute& attr) {
+    return attr.nesting == Nesting::None && attr.decl.defaultValue && state.Get(attr.name).IsNull();
+  };
+  // Nearly always every default is already there: the state is kept as it is.
+  if (std::none_of(block.attributes.begin(), block.attributes.end(), unsetWithDefault)) return state;
   ValueMap out = state.AsMap();
   for (const auto& attr : block.attributes) {
     if (attr.nesting != Nesting::None || !attr.decl.defaultValue) continue;
@@ -81,7 +88,7 @@ Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& pl
     } else {
       v = prior.Get(attr.name);
     }
-    out.emplace(attr.name, std::move(v));
+    out.emplace_hint(out.end(), attr.name, std::move(v));
   }
   return Value::Object(std::move(out));
 }
