@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -122,7 +124,8 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
 void ValidateObject(const Block& block, const Value& config, const Path& path, const EnvLookup& env,
                     Diagnostics& diags) {
   if (config.IsNull() || config.IsUnknown()) return;
-  for (const auto& attr : block.attributes) ValidateAttribute(attr, config.Get(attr.name), path, env, diags);
+  AttributeCursor values(config);
+  for (const auto& attr : block.attributes) ValidateAttribute(attr, values.At(attr.name), path, env, diags);
 }
 
 }  // namespace

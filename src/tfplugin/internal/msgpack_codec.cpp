@@ -6,6 +6,8 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -142,9 +144,10 @@ std::expected<void, EncodeError> PackObject(Packer& pk, const Block& block, cons
   }
   // The host requires exactly the block's attributes, no more, no fewer.
   pk.pack_map(static_cast<uint32_t>(block.attributes.size()));
+  AttributeCursor values(v);
   for (const auto& attr : block.attributes) {
     PackString(pk, attr.name);
-    auto r = PackAttribute(pk, attr, v.Get(attr.name));
+    auto r = PackAttribute(pk, attr, values.At(attr.name));
     if (!r) return Prefixed(std::move(r), attr.name);
   }
   return {};

@@ -1,5 +1,6 @@
 #include "tfplugin/internal/planner.hpp"
 
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
 namespace tfplugin::internal {
@@ -15,9 +16,11 @@ struct Planner {
     // A new object (or a new block element) has no prior values to keep.
     const bool fresh = prior.IsNull() || replacing;
     ValueMap out;
+    AttributeCursor priorValues(prior), configured(config);
     // In the block's order, which is the map's: each goes in at the end.
     for (const auto& attr : block.attributes) {
-      out.emplace_hint(out.end(), attr.name, PlanAttribute(attr, prior.Get(attr.name), config.Get(attr.name), fresh));
+      out.emplace_hint(out.end(), attr.name,
+                       PlanAttribute(attr, priorValues.At(attr.name), configured.At(attr.name), fresh));
     }
     if (!fresh) MarkRecomputed(block, prior, config, out);
     return Value::Object(std::move(out));
@@ -68,9 +71,10 @@ struct Planner {
 // Force-new attributes whose planned value differs from the prior one.
 void CollectReplacements(const Block& block, const Value& prior, const Value& planned, const Path& path,
                          std::vector<Path>& out) {
+  AttributeCursor priorValues(prior), plannedValues(planned);
   for (const auto& attr : block.attributes) {
-    const Value& before = prior.Get(attr.name);
-    const Value& after = planned.Get(attr.name);
+    const Value& before = priorValues.At(attr.name);
+    const Value& after = plannedValues.At(attr.name);
     if (attr.decl.forceNew) {
       if (!(before == after)) out.push_back(Append(path, attr.name));
       continue;

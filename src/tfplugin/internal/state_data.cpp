@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/duration.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
@@ -53,7 +54,8 @@ std::optional<std::chrono::milliseconds> Configured(const Value& timeouts, Timeo
 StateData::StateData(std::shared_ptr<const Block> block, std::optional<ResourceTimeouts> timeouts, Value prior,
                      Value current)
     : block_(std::move(block)), timeouts_(std::move(timeouts)), prior_(std::move(prior)) {
-  for (const auto& attr : block_->attributes) current_.emplace_hint(current_.end(), attr.name, current.Get(attr.name));
+  AttributeCursor values(current);
+  for (const auto& attr : block_->attributes) current_.emplace_hint(current_.end(), attr.name, values.At(attr.name));
 }
 
 Value StateData::Lookup(const Value& object, const std::string& key) const {

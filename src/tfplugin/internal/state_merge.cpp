@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
 namespace tfplugin::internal {
@@ -29,8 +30,10 @@ Value MergeApplied(const Block& block, const Value& planned, const Value& writte
   if (planned.IsWhollyKnown()) return planned;
   if (planned.IsUnknown()) return UnknownsAsNull(written);
   ValueMap out;
+  AttributeCursor plannedValues(planned), writtenValues(written);
   for (const auto& attr : block.attributes) {
-    out.emplace_hint(out.end(), attr.name, MergeAttribute(attr, planned.Get(attr.name), written.Get(attr.name)));
+    out.emplace_hint(out.end(), attr.name,
+                     MergeAttribute(attr, plannedValues.At(attr.name), writtenValues.At(attr.name)));
   }
   return Value::Object(std::move(out));
 }
@@ -38,9 +41,10 @@ Value MergeApplied(const Block& block, const Value& planned, const Value& writte
 Value NormalizeRead(const Block& block, const Value& prior, const Value& written) {
   if (written.IsNull()) return written;
   ValueMap out;
+  AttributeCursor priorValues(prior), writtenValues(written);
   for (const auto& attr : block.attributes) {
-    const Value& before = prior.Get(attr.name);
-    Value after = UnknownsAsNull(written.Get(attr.name));
+    const Value& before = priorValues.At(attr.name);
+    Value after = UnknownsAsNull(writtenValues.At(attr.name));
     if (attr.nesting == Nesting::List && after.kind() == Value::Kind::List) {
       ValueList items;
       for (size_t i = 0; i < after.AsList().size(); ++i) {

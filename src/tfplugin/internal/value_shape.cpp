@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -77,8 +79,9 @@ std::expected<Value, std::string> ConformObject(const Block& block, const Value&
     if (!block.Find(key)) return std::unexpected("unknown attribute \"" + key + "\"");
   }
   ValueMap out;
+  AttributeCursor values(v);
   for (const auto& attr : block.attributes) {
-    auto conformed = Conform(attr, v.Get(attr.name));
+    auto conformed = Conform(attr, values.At(attr.name));
     if (!conformed) return std::unexpected(attr.name + ": " + conformed.error());
     out.emplace_hint(out.end(), attr.name, std::move(*conformed));
   }
@@ -89,8 +92,9 @@ std::expected<Value, std::string> ConformObject(const Block& block, const Value&
 
 Value ZeroObject(const Block& block, const Value& object) {
   ValueMap out;
+  AttributeCursor values(object);
   for (const auto& attr : block.attributes)
-    out.emplace_hint(out.end(), attr.name, ZeroFilled(attr, object.Get(attr.name)));
+    out.emplace_hint(out.end(), attr.name, ZeroFilled(attr, values.At(attr.name)));
   return Value::Object(std::move(out));
 }
 
