@@ -1,5 +1,6 @@
 // Serving a provider to the host: the handshake, the gRPC server on a Unix
 // socket with mutual TLS, and a clean end when the host shuts us down.
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/grpcpp.h>
 #include <poll.h>
 #include <pthread.h>
@@ -167,6 +168,9 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   const sigset_t taken = SignalsTaken(!options.debug);
   pthread_sigmask(SIG_BLOCK, &taken, nullptr);  // before any thread starts
   std::signal(SIGPIPE, SIG_IGN);                // a closed pipe fails the write only
+  // The distribution's abseil tracks every lock order to report deadlocks,
+  // on each of gRPC's many locks of every call; a release build does not.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
 
   const char* versions = std::getenv("PLUGIN_PROTOCOL_VERSIONS");
   if (!internal::HostAcceptsVersion(versions ? std::optional<std::string_view>(versions) : std::nullopt)) {

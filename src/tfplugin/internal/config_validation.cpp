@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -71,17 +73,22 @@ std::string KeyOf(const Path& path) {
 void ValidateObject(const Block& block, const Value& config, const Path& path, const EnvLookup& env,
                     Diagnostics& diags);
 
-void ValidateAttribute(const Attribute& attr, const Value& value, const Path& path, const EnvLookup& env,
+// `parent` is the path of the object holding the attribute; the
+// attribute's own path is built only where something needs it.
+void ValidateAttribute(const Attribute& attr, const Value& value, const Path& parent, const EnvLookup& env,
                        Diagnostics& diags) {
   if (value.IsUnknown()) return;  // checked again at plan, once known
+  const auto path = [&] { return Append(parent, attr.name); };
   if (attr.nesting == Nesting::Single) {
-    ValidateObject(*attr.block, value, path, env, diags);
+    ValidateObject(*attr.block, value, path(), env, diags);
     return;
   }
   if (attr.nesting == Nesting::List) {
     const auto& items = value.AsList();
+    if (items.empty()) return;
+    const Path here = path();
     for (size_t i = 0; i < items.size(); ++i) {
-      ValidateObject(*attr.block, items[i], Append(path, std::to_string(i)), env, diags);
+      ValidateObject(*attr.block, items[i], Append(here, std::to_string(i)), env, diags);
     }
     return;
   }
@@ -90,33 +97,35 @@ void ValidateAttribute(const Attribute& attr, const Value& value, const Path& pa
     // explicit null through; those it was told are optional because the
     // SDK supplies their default are the SDK's to check in full.
     if (!attr.HasDefault()) {
-      if (attr.decl.required) diags.push_back(NullRequired(path));
+      if (attr.decl.required) diags.push_back(NullRequired(path()));
       return;
     }
     auto fallback = DefaultFor(attr, env);
     if (!fallback) {
-      diags.push_back(Diagnostic{.summary = fallback.error(), .attributePath = path});
+      diags.push_back(Diagnostic{.summary = fallback.error(), .attributePath = path()});
     } else if (!*fallback && attr.decl.required) {
-      diags.push_back(MissingRequired(path));
+      diags.push_back(MissingRequired(path()));
     }
     return;
   }
+  const bool checksIntegers = attr.decl.type == Schema::Type::Int || attr.decl.elemType == Schema::Type::Int;
+  if (!checksIntegers && !attr.decl.validate) return;
+  const Path here = path();
   // A number that does not fit is reported alone: the validators would
   // judge a truncated value.
-  auto problems = IntegerProblems(attr, value, KeyOf(path));
-  for (auto& message : problems) diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = path});
+  auto problems = IntegerProblems(attr, value, KeyOf(here));
+  for (auto& message : problems) diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = here});
   if (!problems.empty() || !attr.decl.validate || !value.IsWhollyKnown()) return;
-  for (auto& message : attr.decl.validate(value, KeyOf(path))) {
-    diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = path});
+  for (auto& message : attr.decl.validate(value, KeyOf(here))) {
+    diags.push_back(Diagnostic{.summary = std::move(message), .attributePath = here});
   }
 }
 
 void ValidateObject(const Block& block, const Value& config, const Path& path, const EnvLookup& env,
                     Diagnostics& diags) {
   if (config.IsNull() || config.IsUnknown()) return;
-  for (const auto& attr : block.attributes) {
-    ValidateAttribute(attr, config.Get(attr.name), Append(path, attr.name), env, diags);
-  }
+  AttributeCursor values(config);
+  for (const auto& attr : block.attributes) ValidateAttribute(attr, values.At(attr.name), path, env, diags);
 }
 
 }  // namespace

@@ -6,11 +6,19 @@
 #include <limits>
 #include <msgpack.hpp>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
+// Packs straight into the string the message carries.
+struct StringSink {
+  std::string bytes;
+  void write(const char* data, std::size_t size) { bytes.append(data, size); }
+};
+
+using Packer = msgpack::packer<StringSink>;
 
 // An encoding error names where it happened; the path grows outwards.
 struct EncodeError {
@@ -136,9 +144,10 @@ std::expected<void, EncodeError> PackObject(Packer& pk, const Block& block, cons
   }
   // The host requires exactly the block's attributes, no more, no fewer.
   pk.pack_map(static_cast<uint32_t>(block.attributes.size()));
+  AttributeCursor values(v);
   for (const auto& attr : block.attributes) {
     PackString(pk, attr.name);
-    auto r = PackAttribute(pk, attr, v.Get(attr.name));
+    auto r = PackAttribute(pk, attr, values.At(attr.name));
     if (!r) return Prefixed(std::move(r), attr.name);
   }
   return {};
@@ -150,6 +159,8 @@ using msgpack::object;
 namespace type = msgpack::type;
 
 constexpr std::size_t kMaxMsgpackNesting = 256;
+// Room for a typical object's encoding, so that it is rarely grown.
+constexpr std::size_t kEncodedReserve = 1024;
 
 std::expected<Value, std::string> Mismatch(const char* expected) {
   return std::unexpected(std::string("expected ") + expected);
@@ -239,29 +250,39 @@ std::expected<Value, std::string> UnpackObject(const object& o, const Block& blo
   if (o.type == type::EXT) return Value::Unknown();
   if (o.type == type::NIL) return Value();
   if (o.type != type::MAP) return Mismatch("an object");
+  const auto& declared = block.attributes;
   ValueMap attributes;
+  // The host writes an object's attributes ordered by name, as the block
+  // holds them: each key is then the next attribute, and goes in at the end
+  // of the map without a search. Any other order is read as well.
+  std::size_t next = 0;
   for (uint32_t i = 0; i < o.via.map.size; ++i) {
     const auto& kv = o.via.map.ptr[i];
     if (kv.key.type != type::STR) return Mismatch("attribute names");
-    const std::string name = StringOf(kv.key);
-    const Attribute* attr = block.Find(name);
+    const std::string_view name(kv.key.via.str.ptr, kv.key.via.str.size);
+    const Attribute* attr = next < declared.size() && declared[next].name == name ? &declared[next] : block.Find(name);
     if (!attr) continue;  // not ours: a newer host's extra, dropped
+    next = static_cast<std::size_t>(attr - declared.data()) + 1;
     auto item = UnpackAttribute(kv.val, *attr);
-    if (!item) return Prefixed(std::move(item), name);
-    attributes.emplace(name, std::move(*item));
+    if (!item) return Prefixed(std::move(item), std::string(name));
+    attributes.emplace_hint(attributes.end(), attr->name, std::move(*item));
   }
-  for (const auto& attr : block.attributes) attributes.try_emplace(attr.name, Value());
+  // Keys are unique and each is an attribute: as many as the block has means all.
+  if (attributes.size() != declared.size()) {
+    for (const auto& attr : declared) attributes.try_emplace(attr.name, Value());
+  }
   return Value::Object(std::move(attributes));
 }
 
 }  // namespace
 
 std::expected<std::string, std::string> EncodeMsgpack(const Block& block, const Value& object) {
-  msgpack::sbuffer buffer;
-  Packer pk(&buffer);
+  StringSink sink;
+  sink.bytes.reserve(kEncodedReserve);
+  Packer pk(sink);
   auto r = PackObject(pk, block, object);
   if (!r) return std::unexpected(r.error().message);
-  return std::string(buffer.data(), buffer.size());
+  return std::move(sink.bytes);
 }
 
 std::expected<Value, std::string> DecodeMsgpack(const Block& block, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "tfplugin/internal/planner.hpp"
 
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
 namespace tfplugin::internal {
@@ -10,14 +11,16 @@ struct Planner {
   const EnvLookup& env;
   bool replacing = false;
 
-  Value PlanObject(const Block& block, const Value& prior, const Value& config, const Path& path) {
+  Value PlanObject(const Block& block, const Value& prior, const Value& config) {
     if (config.IsNull() || config.IsUnknown()) return config;
     // A new object (or a new block element) has no prior values to keep.
     const bool fresh = prior.IsNull() || replacing;
     ValueMap out;
+    AttributeCursor priorValues(prior), configured(config);
+    // In the block's order, which is the map's: each goes in at the end.
     for (const auto& attr : block.attributes) {
-      out.emplace(attr.name,
-                  PlanAttribute(attr, prior.Get(attr.name), config.Get(attr.name), fresh, Append(path, attr.name)));
+      out.emplace_hint(out.end(), attr.name,
+                       PlanAttribute(attr, priorValues.At(attr.name), configured.At(attr.name), fresh));
     }
     if (!fresh) MarkRecomputed(block, prior, config, out);
     return Value::Object(std::move(out));
@@ -42,7 +45,7 @@ struct Planner {
     }
   }
 
-  Value PlanAttribute(const Attribute& attr, const Value& prior, const Value& config, bool fresh, const Path& path) {
+  Value PlanAttribute(const Attribute& attr, const Value& prior, const Value& config, bool fresh) {
     if (attr.nesting == Nesting::List) {
       if (config.IsUnknown()) return config;
       ValueList items;
@@ -50,11 +53,11 @@ struct Planner {
       const auto& before = prior.AsList();
       for (size_t i = 0; i < configured.size(); ++i) {
         const Value& priorItem = i < before.size() && !fresh ? before[i] : Value::Null();
-        items.push_back(PlanObject(*attr.block, priorItem, configured[i], Append(path, std::to_string(i))));
+        items.push_back(PlanObject(*attr.block, priorItem, configured[i]));
       }
       return Value::List(std::move(items));
     }
-    if (attr.nesting == Nesting::Single) return PlanObject(*attr.block, fresh ? Value::Null() : prior, config, path);
+    if (attr.nesting == Nesting::Single) return PlanObject(*attr.block, fresh ? Value::Null() : prior, config);
     if (!config.IsNull()) return config;
 
     // A default that is missing or malformed is reported by ValidateConfig.
@@ -68,15 +71,16 @@ struct Planner {
 // Force-new attributes whose planned value differs from the prior one.
 void CollectReplacements(const Block& block, const Value& prior, const Value& planned, const Path& path,
                          std::vector<Path>& out) {
+  AttributeCursor priorValues(prior), plannedValues(planned);
   for (const auto& attr : block.attributes) {
-    const Value& before = prior.Get(attr.name);
-    const Value& after = planned.Get(attr.name);
-    const Path here = Append(path, attr.name);
+    const Value& before = priorValues.At(attr.name);
+    const Value& after = plannedValues.At(attr.name);
     if (attr.decl.forceNew) {
-      if (!(before == after)) out.push_back(here);
+      if (!(before == after)) out.push_back(Append(path, attr.name));
       continue;
     }
     if (attr.nesting == Nesting::List) {
+      const Path here = Append(path, attr.name);
       const auto& b = before.AsList();
       const auto& a = after.AsList();
       for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -92,20 +96,20 @@ void CollectReplacements(const Block& block, const Value& prior, const Value& pl
 PlannedChange PlanChange(const Block& block, const Value& prior, const Value& config, const EnvLookup& env) {
   if (config.IsNull()) return PlannedChange{};
   Planner planner{.env = env};
-  Value planned = planner.PlanObject(block, prior, config, {});
+  Value planned = planner.PlanObject(block, prior, config);
   std::vector<Path> replace;
   if (!prior.IsNull()) CollectReplacements(block, prior, planned, {}, replace);
   if (!replace.empty()) {
     // A replacement is a new object: everything the apply decides is unknown.
     Planner again{.env = env, .replacing = true};
-    planned = again.PlanObject(block, prior, config, {});
+    planned = again.PlanObject(block, prior, config);
   }
   return PlannedChange{.planned = std::move(planned), .requiresReplace = std::move(replace)};
 }
 
 PlannedChange ApplyDefaults(const Block& block, const Value& config, const EnvLookup& env) {
   Planner planner{.env = env};
-  Value planned = planner.PlanObject(block, Value::Null(), config.IsNull() ? Value::Object({}) : config, {});
+  Value planned = planner.PlanObject(block, Value::Null(), config.IsNull() ? Value::Object({}) : config);
   return PlannedChange{.planned = std::move(planned)};
 }
 

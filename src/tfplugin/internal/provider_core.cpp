@@ -200,7 +200,7 @@ StateResult ProviderCore::ImportResourceState(const ResourceType& type, const st
     return StateResult{.diags = {ErrorDiagnostic("resource " + type.name + " doesn't support import")}};
   }
   ValueMap attributes;
-  for (const auto& attr : type.block->attributes) attributes.emplace(attr.name, Value());
+  for (const auto& attr : type.block->attributes) attributes.emplace_hint(attributes.end(), attr.name, Value());
   attributes[kIdAttribute] = Value(id);
   return StateResult{.state = Value::Object(std::move(attributes))};
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/duration.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
@@ -53,14 +54,24 @@ std::optional<std::chrono::milliseconds> Configured(const Value& timeouts, Timeo
 StateData::StateData(std::shared_ptr<const Block> block, std::optional<ResourceTimeouts> timeouts, Value prior,
                      Value current)
     : block_(std::move(block)), timeouts_(std::move(timeouts)), prior_(std::move(prior)) {
-  for (const auto& attr : block_->attributes) current_.emplace(attr.name, current.Get(attr.name));
+  AttributeCursor values(current);
+  for (const auto& attr : block_->attributes) current_.emplace_hint(current_.end(), attr.name, values.At(attr.name));
 }
 
-Value StateData::Lookup(const Value& object, const std::string& key) const {
+Value StateData::Lookup(const ValueMap& attributes, const std::string& key) const {
+  const auto valueOf = [&](const Attribute& attr) -> Value {
+    auto it = attributes.find(attr.name);
+    return ZeroFilled(attr, it == attributes.end() ? Value() : it->second);
+  };
+  // Most keys name an attribute, with no steps inside it.
+  if (key.find('.') == std::string::npos) {
+    const Attribute* attr = block_->Find(key);
+    return attr ? valueOf(*attr) : Value();
+  }
   auto steps = Split(key);
   const Attribute* attr = block_->Find(steps.front());
   if (!attr) return Value();
-  Value v = ZeroFilled(*attr, object.Get(attr->name));
+  Value v = valueOf(*attr);
   for (size_t i = 1; i < steps.size(); ++i) {
     // Copied out first: the step lives inside `v`, which the assignment frees.
     Value next;
@@ -76,9 +87,14 @@ Value StateData::Lookup(const Value& object, const std::string& key) const {
   return v;
 }
 
-Value StateData::Get(const std::string& key) const { return Lookup(Current(), key); }
+Value StateData::Get(const std::string& key) const { return Lookup(current_, key); }
 
 std::optional<Value> StateData::Raw(const std::string& key) const {
+  if (key.find('.') == std::string::npos) {
+    const Attribute* attr = block_->Find(key);
+    if (!attr) return std::nullopt;
+    return current_.at(attr->name);
+  }
   auto steps = Split(key);
   const Attribute* attr = block_->Find(steps.front());
   if (!attr) return std::nullopt;
@@ -101,7 +117,7 @@ std::optional<Value> StateData::Raw(const std::string& key) const {
 std::optional<Value> StateData::GetOk(const std::string& key) const {
   auto raw = Raw(key);
   if (!raw || raw->IsNull() || !raw->IsWhollyKnown()) return std::nullopt;
-  return Lookup(Current(), key);
+  return Lookup(current_, key);
 }
 
 bool StateData::IsKnown(const std::string& key) const {
@@ -132,12 +148,14 @@ void StateData::SetId(std::string id) {
 bool StateData::HasChange(const std::string& key) const {
   auto [before, after] = GetChange(key);
   // An unknown planned value is a change whatever it turns out to be.
-  const Attribute* attr = block_->Find(Split(key).front());
+  const Attribute* attr = block_->Find(std::string_view(key).substr(0, key.find('.')));
   if (attr && !current_.at(attr->name).IsWhollyKnown()) return true;
   return !(before == after);
 }
 
-std::pair<Value, Value> StateData::GetChange(const std::string& key) const { return {Lookup(prior_, key), Get(key)}; }
+std::pair<Value, Value> StateData::GetChange(const std::string& key) const {
+  return {Lookup(prior_.AsMap(), key), Get(key)};
+}
 
 std::chrono::milliseconds StateData::Timeout(TimeoutKind kind) const {
   auto it = current_.find(kTimeoutsBlock);

@@ -36,9 +36,9 @@ class StateData final : public ResourceData {
   bool Written(const std::string& attribute) const { return written_.contains(attribute); }
 
  private:
-  // The attribute value at a dotted key ("rule.0.port"), zero-filled;
-  // null when the key names nothing.
-  Value Lookup(const Value& object, const std::string& key) const;
+  // The attribute value at a dotted key ("rule.0.port") among the
+  // attributes given, zero-filled; null when the key names nothing.
+  Value Lookup(const ValueMap& attributes, const std::string& key) const;
   // The value at a dotted key as it stands, null and unknown parts kept;
   // nullopt when the key names nothing.
   std::optional<Value> Raw(const std::string& key) const;

@@ -1,5 +1,8 @@
 #include "tfplugin/internal/state_merge.hpp"
 
+#include <algorithm>
+
+#include "tfplugin/internal/attribute_cursor.hpp"
 #include "tfplugin/internal/value_shape.hpp"
 
 namespace tfplugin::internal {
@@ -27,8 +30,10 @@ Value MergeApplied(const Block& block, const Value& planned, const Value& writte
   if (planned.IsWhollyKnown()) return planned;
   if (planned.IsUnknown()) return UnknownsAsNull(written);
   ValueMap out;
+  AttributeCursor plannedValues(planned), writtenValues(written);
   for (const auto& attr : block.attributes) {
-    out.emplace(attr.name, MergeAttribute(attr, planned.Get(attr.name), written.Get(attr.name)));
+    out.emplace_hint(out.end(), attr.name,
+                     MergeAttribute(attr, plannedValues.At(attr.name), writtenValues.At(attr.name)));
   }
   return Value::Object(std::move(out));
 }
@@ -36,9 +41,10 @@ Value MergeApplied(const Block& block, const Value& planned, const Value& writte
 Value NormalizeRead(const Block& block, const Value& prior, const Value& written) {
   if (written.IsNull()) return written;
   ValueMap out;
+  AttributeCursor priorValues(prior), writtenValues(written);
   for (const auto& attr : block.attributes) {
-    const Value& before = prior.Get(attr.name);
-    Value after = UnknownsAsNull(written.Get(attr.name));
+    const Value& before = priorValues.At(attr.name);
+    Value after = UnknownsAsNull(writtenValues.At(attr.name));
     if (attr.nesting == Nesting::List && after.kind() == Value::Kind::List) {
       ValueList items;
       for (size_t i = 0; i < after.AsList().size(); ++i) {
@@ -50,13 +56,18 @@ Value NormalizeRead(const Block& block, const Value& prior, const Value& written
     } else if (attr.nesting == Nesting::None && !attr.computed && before.IsNull() && IsZeroOrNull(attr, after)) {
       after = Value();
     }
-    out.emplace(attr.name, std::move(after));
+    out.emplace_hint(out.end(), attr.name, std::move(after));
   }
   return Value::Object(std::move(out));
 }
 
 Value WithFixedDefaults(const Block& block, const Value& state) {
   if (state.IsNull()) return state;
+  const auto unsetWithDefault = [&](const Attribute& attr) {
+    return attr.nesting == Nesting::None && attr.decl.defaultValue && state.Get(attr.name).IsNull();
+  };
+  // Nearly always every default is already there: the state is kept as it is.
+  if (std::none_of(block.attributes.begin(), block.attributes.end(), unsetWithDefault)) return state;
   ValueMap out = state.AsMap();
   for (const auto& attr : block.attributes) {
     if (attr.nesting != Nesting::None || !attr.decl.defaultValue) continue;
@@ -81,7 +92,7 @@ Value KeepPriorUnwritten(const Block& block, const Value& prior, const Value& pl
     } else {
       v = prior.Get(attr.name);
     }
-    out.emplace(attr.name, std::move(v));
+    out.emplace_hint(out.end(), attr.name, std::move(v));
   }
   return Value::Object(std::move(out));
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "tfplugin/internal/attribute_cursor.hpp"
+
 namespace tfplugin::internal {
 
 namespace {
@@ -77,10 +79,11 @@ std::expected<Value, std::string> ConformObject(const Block& block, const Value&
     if (!block.Find(key)) return std::unexpected("unknown attribute \"" + key + "\"");
   }
   ValueMap out;
+  AttributeCursor values(v);
   for (const auto& attr : block.attributes) {
-    auto conformed = Conform(attr, v.Get(attr.name));
+    auto conformed = Conform(attr, values.At(attr.name));
     if (!conformed) return std::unexpected(attr.name + ": " + conformed.error());
-    out.emplace(attr.name, std::move(*conformed));
+    out.emplace_hint(out.end(), attr.name, std::move(*conformed));
   }
   return Value::Object(std::move(out));
 }
@@ -89,7 +92,9 @@ std::expected<Value, std::string> ConformObject(const Block& block, const Value&
 
 Value ZeroObject(const Block& block, const Value& object) {
   ValueMap out;
-  for (const auto& attr : block.attributes) out.emplace(attr.name, ZeroFilled(attr, object.Get(attr.name)));
+  AttributeCursor values(object);
+  for (const auto& attr : block.attributes)
+    out.emplace_hint(out.end(), attr.name, ZeroFilled(attr, values.At(attr.name)));
   return Value::Object(std::move(out));
 }
 
@@ -115,7 +120,7 @@ Value ZeroFilled(const Attribute& attr, const Value& value) {
       ValueMap entries;
       if (!absent) {
         for (const auto& [key, item] : value.AsMap()) {
-          entries.emplace(key, ZeroFilledPrimitive(attr.decl.elemType, item));
+          entries.emplace_hint(entries.end(), key, ZeroFilledPrimitive(attr.decl.elemType, item));
         }
       }
       return Value::Map(std::move(entries));
@@ -137,7 +142,7 @@ Value UnknownsAsNull(const Value& value) {
     case Value::Kind::Object: {
       if (value.IsWhollyKnown()) return value;
       ValueMap entries;
-      for (const auto& [key, item] : value.AsMap()) entries.emplace(key, UnknownsAsNull(item));
+      for (const auto& [key, item] : value.AsMap()) entries.emplace_hint(entries.end(), key, UnknownsAsNull(item));
       return value.kind() == Value::Kind::Map ? Value::Map(std::move(entries)) : Value::Object(std::move(entries));
     }
     default: return value;
@@ -173,7 +178,7 @@ std::expected<Value, std::string> Conform(const Attribute& attr, const Value& va
     for (const auto& [key, item] : value.AsMap()) {
       auto conformed = ConformPrimitive(attr.decl.elemType, item);
       if (!conformed) return std::unexpected("key \"" + key + "\": " + conformed.error());
-      entries.emplace(key, std::move(*conformed));
+      entries.emplace_hint(entries.end(), key, std::move(*conformed));
     }
     return Value::Map(std::move(entries));
   }

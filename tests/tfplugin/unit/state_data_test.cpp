@@ -95,8 +95,13 @@ TEST(StateDataSet, ConvertsToTheAttributesTypeAndRefusesWhatDoesNotFit) {
       EXPECT_EQ(s.Message(), c.error);
     }
   }
+  // Reads see what was written, plain keys and dotted ones alike.
+  EXPECT_EQ(d.Get("size"), Value(7));
+  EXPECT_EQ(d.GetOk("note"), Value("12"));
+  EXPECT_EQ(d.Get("rule.0.port"), Value(1));
   d.SetId("t-9");
   EXPECT_EQ(d.Id(), "t-9");
+  EXPECT_EQ(d.Get("id"), Value("t-9"));
   EXPECT_EQ(d.Current().Get("id"), Value("t-9"));
 }
 
