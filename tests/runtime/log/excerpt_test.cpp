@@ -52,7 +52,9 @@ TEST(Utf8Test, SequencesAtEveryPlaceOfALongText) {
     }
   }
   // A sequence cut off by the end of the text, after whole words of ASCII.
-  EXPECT_FALSE(IsValidUtf8(std::string(16, 'a') + "\xe2\x82"));
+  std::string cut(16, 'a');
+  cut.append("\xe2\x82");
+  EXPECT_FALSE(IsValidUtf8(cut));
   EXPECT_TRUE(IsValidUtf8(std::string(16, 'a')));
   EXPECT_TRUE(IsValidUtf8(""));
 }
