@@ -13,7 +13,7 @@ configuration and schema calls of each command cancel out). In the same run
 one `curl` process GETs the same SDDC reply --gets times over one kept-alive
 connection; its CPU per GET is the floor a read is compared with.
 
-    bench/per_call.py [--sddcs 1000] [--rounds 3] [--parallelism 10] [--gets 2000] [--against BINARY] [--perf DIR]
+    bench/per_call.py [--sddcs 1000] [--rounds 3] [--parallelism 10] [--gets 2000] [--against BINARY] [--perf DIR] [--callgrind DIR]
 
 `--against` measures another plugin binary (an older build, a trial) in the
 same run: the same workspace, simulator and load, its commands interleaved
@@ -50,7 +50,7 @@ SDDCS_PATH = f"/qel/api/orgs/{harness.Sim.ORG_ID}/sddcs"
 # Signals the host sends go on to the plugin.
 LAUNCHER = """#!/usr/bin/python3 -S
 import os, signal, sys
-chosen, record, perf = {chosen!r}, {record!r}, {perf!r}
+chosen, record, perf, callgrind = {chosen!r}, {record!r}, {perf!r}, {callgrind!r}
 with open(chosen) as f:
     real = f.read().strip()
 pid = os.fork()
@@ -58,6 +58,10 @@ if pid == 0:
     if perf:
         out = os.path.join(perf, "plugin-" + str(os.getpid()) + ".data")
         os.execvp("perf", ["perf", "record", "-q", "-F", "4000", "-g", "-o", out, "--", real] + sys.argv[1:])
+    if callgrind:
+        out = os.path.join(callgrind, "plugin-" + str(os.getpid()) + ".out")
+        os.execvp("valgrind", ["valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + out, real]
+                  + sys.argv[1:])
     os.execv(real, [real] + sys.argv[1:])
 for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
     signal.signal(sig, lambda s, _f: os.kill(pid, s))
@@ -104,7 +108,7 @@ def load():
 class Plugins:
     """The launcher directory the host takes the plugin from, and what it recorded."""
 
-    def __init__(self, directory, real, perf=None):
+    def __init__(self, directory, real, perf=None, callgrind=None):
         directory.mkdir(parents=True, exist_ok=True)
         self.dir = directory
         self.record = directory / "cpu.txt"
@@ -112,7 +116,8 @@ class Plugins:
         self.use(real)
         launcher = directory / "terraform-provider-qel"
         launcher.write_text(
-            LAUNCHER.format(chosen=str(self.chosen), record=str(self.record), perf=perf and str(perf)))
+            LAUNCHER.format(chosen=str(self.chosen), record=str(self.record), perf=perf and str(perf),
+                            callgrind=callgrind and str(callgrind)))
         launcher.chmod(0o755)
 
     def use(self, real):
@@ -174,6 +179,9 @@ def main():
                         help="another plugin binary to measure in the same run, interleaved (repeatable)")
     parser.add_argument("--perf", metavar="DIR",
                         help="record each plugin with `perf record -g` into DIR (its CPU figures then include perf's)")
+    parser.add_argument("--callgrind", metavar="DIR",
+                        help="run each plugin under `valgrind --tool=callgrind` into DIR, for instruction counts "
+                             "(its CPU figures are then valgrind's; use a few SDDCs)")
     args = parser.parse_args()
     half = args.sddcs // 2
 
@@ -191,7 +199,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="per-call-") as tmp:
         tmp = pathlib.Path(tmp)
-        plugins = Plugins(tmp / "plugins", real, args.perf and pathlib.Path(args.perf).resolve())
+        plugins = Plugins(tmp / "plugins", real, args.perf and pathlib.Path(args.perf).resolve(),
+                          args.callgrind and pathlib.Path(args.callgrind).resolve())
         sim = harness.Sim(tmp / "sim", "--task-seconds", "0")
         try:
             work = harness.Workspace(tmp / "work", harness.tofu_path(), plugins.dir)

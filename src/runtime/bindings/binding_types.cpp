@@ -1,5 +1,7 @@
 #include "runtime/bindings/binding_types.hpp"
 
+#include <mutex>
+
 #include "runtime/bindings/has_fields_of_validator.hpp"
 #include "runtime/data/data_definitions.hpp"
 
@@ -135,6 +137,39 @@ std::vector<std::string> FieldedType::FieldNames() const {
   names.reserve(fields_.size());
   for (const auto& entry : fields_) names.push_back(entry.first);
   return names;
+}
+
+FieldedType::~FieldedType() {
+  for (const FieldPlan* plan = plans_.load(std::memory_order_acquire); plan != nullptr;) {
+    const FieldPlan* next = plan->next;
+    delete plan;
+    plan = next;
+  }
+}
+
+const FieldPlan& FieldedType::PlanFor(const NativeType& record, const CanonicalFieldTable& names) const {
+  // Readers walk the published list without a lock; a plan, once in it, is
+  // never changed or freed before the type.
+  auto find = [&]() -> const FieldPlan* {
+    for (const FieldPlan* plan = plans_.load(std::memory_order_acquire); plan != nullptr; plan = plan->next) {
+      if (plan->record == &record) return plan;
+    }
+    return nullptr;
+  };
+  if (const FieldPlan* plan = find()) return *plan;
+  static std::mutex building;
+  const std::lock_guard lock(building);
+  if (const FieldPlan* plan = find()) return *plan;
+  auto* plan = new FieldPlan{&record, {}, plans_.load(std::memory_order_relaxed)};
+  plan->steps.reserve(fields_.size());
+  for (const auto& [wireName, fieldType] : fields_) {
+    FieldStep step{&wireName, fieldType.get(), MemberLookup::Missing, nullptr};
+    if (auto name = names.find(wireName); name != names.end())
+      step.lookup = record.LookupMember(name->second, &step.member);
+    plan->steps.push_back(step);
+  }
+  plans_.store(plan, std::memory_order_release);
+  return *plan;
 }
 
 namespace {

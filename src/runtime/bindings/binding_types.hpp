@@ -5,6 +5,7 @@
 // named on the wire and in the record, and which native type to create when
 // a value comes back. Binding types are immutable and shared by reference.
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -191,15 +192,43 @@ class MapType final : public BindingType {
 using BindingFieldTable = std::map<std::string, BindingTypePtr, std::less<>>;
 using CanonicalFieldTable = std::map<std::string, std::string, std::less<>>;
 
+// One wire field of a fielded type as a conversion into a native record
+// meets it: its binding type and the record member it fills (lookup Missing
+// when the record has none, NotWritable for a const member).
+struct FieldStep {
+  const std::string* wireName;
+  const BindingType* type;
+  MemberLookup lookup;
+  const NativeMember* member;
+};
+
+// The steps of all the type's fields, in the order of its field table, for
+// one native record type.
+struct FieldPlan {
+  const NativeType* record;
+  std::vector<FieldStep> steps;
+  const FieldPlan* next;  // the plan for another record type, or null
+};
+
 // What structure, error and dynamic structure types share.
 class FieldedType : public BindingType {
  public:
+  ~FieldedType() override;
+  FieldedType(const FieldedType&) = delete;
+  FieldedType& operator=(const FieldedType&) = delete;
+
   const std::string& Name() const { return name_; }
   const NativeType* BindingStruct() const { return bindingStruct_; }
   const BindingFieldTable& Fields() const { return fields_; }
   // The field's binding type; null when absent.
   BindingTypePtr Field(std::string_view wireName) const;
   std::vector<std::string> FieldNames() const;
+
+  // The field plan for converting into `record`, whose members the wire
+  // names map to through `names`. Built on first use for each record type
+  // and kept: the type is immutable, so every later conversion walks the
+  // fields without looking a name up.
+  const FieldPlan& PlanFor(const NativeType& record, const CanonicalFieldTable& names) const;
 
  protected:
   FieldedType(BindingKind kind, std::string name, BindingFieldTable fields, const NativeType* bindingStruct)
@@ -209,6 +238,7 @@ class FieldedType : public BindingType {
   std::string name_;
   BindingFieldTable fields_;
   const NativeType* bindingStruct_;
+  mutable std::atomic<const FieldPlan*> plans_{nullptr};
 };
 
 class StructType final : public FieldedType {

@@ -43,6 +43,13 @@ ErrorList Unexpected(std::string_view expected, const data::DataValuePtr& value)
   return {errors::UnexpectedValue(expected, DataValueRecordName(value))};
 }
 
+// The value as the record T, or null when it is null or of another kind;
+// unlike data::As, without taking a reference.
+template <class T>
+const T* Peek(const data::DataValuePtr& value) {
+  return value && value->Type() == T::kType ? static_cast<const T*>(value.get()) : nullptr;
+}
+
 // Writes a scalar into a slot of exactly that native type.
 template <class T>
 ErrorList Store(NativeSlot target, BindingKind kind, T value) {
@@ -54,20 +61,20 @@ ErrorList Store(NativeSlot target, BindingKind kind, T value) {
 
 }  // namespace
 
-DataValueToNativeVisitor::DataValueToNativeVisitor(const TypeConverter& converter, data::DataValuePtr value,
+DataValueToNativeVisitor::DataValueToNativeVisitor(const TypeConverter& converter, const data::DataValuePtr& value,
                                                    NativeSlot target)
-    : converter_(converter), rest_(converter.IsRestMode()), value_(std::move(value)), target_(target) {}
+    : converter_(converter), rest_(converter.IsRestMode()), value_(&value), target_(target) {}
 
-ErrorList DataValueToNativeVisitor::Nested(data::DataValuePtr value, const BindingType& type, NativeSlot target,
+ErrorList DataValueToNativeVisitor::Nested(const data::DataValuePtr& value, const BindingType& type, NativeSlot target,
                                            bool nullable) {
-  data::DataValuePtr savedValue = std::move(value_);
+  const data::DataValuePtr* savedValue = value_;
   const NativeSlot savedTarget = target_;
   const bool savedNullable = nullable_;
-  value_ = std::move(value);
+  value_ = &value;
   target_ = target;
   nullable_ = nullable;
   ErrorList result = type.Accept(*this);
-  value_ = std::move(savedValue);
+  value_ = savedValue;
   target_ = savedTarget;
   nullable_ = savedNullable;
   return result;
@@ -83,14 +90,14 @@ ErrorList DataValueToNativeVisitor::Visit(const BindingType& type) {
   const NativeType& slotType = target_.Type();
   if (slotType.kind == NativeKind::Holder && type.Kind() != BindingKind::Optional) {
     // A nullable slot: null stays null, anything else fills the holder.
-    if (!value_) {
+    if (!*value_) {
       slotType.reset(target_.Address());
       return {};
     }
     NativeSlot content(slotType.content(), slotType.emplace(target_.Address()));
-    return Nested(value_, type, content, nullable_);
+    return Nested(*value_, type, content, nullable_);
   }
-  if (!value_ && type.Kind() != BindingKind::Optional) return VisitAbsent(type);
+  if (!*value_ && type.Kind() != BindingKind::Optional) return VisitAbsent(type);
 
   switch (type.Kind()) {
     case BindingKind::Optional: return VisitOptional(*type.As<OptionalType>());
@@ -131,24 +138,25 @@ ErrorList DataValueToNativeVisitor::VisitAbsent(const BindingType& type) {
 }
 
 ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
+  const data::DataValuePtr& value = *value_;
   switch (kind) {
     case BindingKind::Void: return {};
-    case BindingKind::Opaque: return Store<data::DataValuePtr>(target_, kind, value_);
+    case BindingKind::Opaque: return Store<data::DataValuePtr>(target_, kind, value);
     case BindingKind::Integer:
-      if (auto v = data::As<data::IntegerValue>(value_)) return Store<std::int64_t>(target_, kind, v->Value());
-      return Unexpected("IntegerValue", value_);
+      if (auto v = Peek<data::IntegerValue>(value)) return Store<std::int64_t>(target_, kind, v->Value());
+      return Unexpected("IntegerValue", value);
     case BindingKind::Double:
-      if (auto v = data::As<data::DoubleValue>(value_)) return Store<double>(target_, kind, v->Value());
-      return Unexpected("DoubleValue", value_);
+      if (auto v = Peek<data::DoubleValue>(value)) return Store<double>(target_, kind, v->Value());
+      return Unexpected("DoubleValue", value);
     case BindingKind::Boolean:
-      if (auto v = data::As<data::BooleanValue>(value_)) return Store<bool>(target_, kind, v->Value());
-      return Unexpected("BooleanValue", value_);
+      if (auto v = Peek<data::BooleanValue>(value)) return Store<bool>(target_, kind, v->Value());
+      return Unexpected("BooleanValue", value);
     case BindingKind::String:
     case BindingKind::Id:
-      if (auto v = data::As<data::StringValue>(value_)) return Store<std::string>(target_, kind, v->Value());
-      return Unexpected("StringValue", value_);
+      if (auto v = Peek<data::StringValue>(value)) return Store<std::string>(target_, kind, v->Value());
+      return Unexpected("StringValue", value);
     case BindingKind::Enum:
-      if (auto v = data::As<data::StringValue>(value_)) {
+      if (auto v = Peek<data::StringValue>(value)) {
         // Unknown texts are kept: the enumeration does not check membership.
         if (target_.Type().kind == NativeKind::Enumeration) {
           target_.Type().assignText(target_.Address(), v->Value());
@@ -156,7 +164,7 @@ ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
         }
         return Store<std::string>(target_, kind, v->Value());
       }
-      return Unexpected("StringValue", value_);
+      return Unexpected("StringValue", value);
     case BindingKind::Secret: return VisitSecret();
     case BindingKind::Blob: return VisitBlob();
     case BindingKind::DateTime: return VisitDateTime();
@@ -166,21 +174,23 @@ ErrorList DataValueToNativeVisitor::VisitLeaf(BindingKind kind) {
 }
 
 ErrorList DataValueToNativeVisitor::VisitSecret() {
-  if (auto v = data::As<data::SecretValue>(value_)) return Store<std::string>(target_, BindingKind::Secret, v->Value());
-  if (!converter_.Permissive()) return Unexpected("SecretValue", value_);
+  const data::DataValuePtr& value = *value_;
+  if (auto v = Peek<data::SecretValue>(value)) return Store<std::string>(target_, BindingKind::Secret, v->Value());
+  if (!converter_.Permissive()) return Unexpected("SecretValue", value);
   log::RuntimeLogger().Debug("Expected SecretValue. Checking for StringValue in permissive mode");
-  if (auto v = data::As<data::StringValue>(value_)) {
+  if (auto v = Peek<data::StringValue>(value)) {
     log::RuntimeLogger().Debug("Expected SecretValue. Found StringValue in permissive mode");
     return Store<std::string>(target_, BindingKind::Secret, v->Value());
   }
-  return Unexpected("SecretValue or StringValue", value_);
+  return Unexpected("SecretValue or StringValue", value);
 }
 
 ErrorList DataValueToNativeVisitor::VisitBlob() {
-  if (auto v = data::As<data::BlobValue>(value_)) return Store<data::Bytes>(target_, BindingKind::Blob, v->Value());
-  if (!converter_.Permissive()) return Unexpected("BlobValue", value_);
-  auto text = data::As<data::StringValue>(value_);
-  if (!text) return Unexpected("BlobValue or StringValue", value_);
+  const data::DataValuePtr& value = *value_;
+  if (auto v = Peek<data::BlobValue>(value)) return Store<data::Bytes>(target_, BindingKind::Blob, v->Value());
+  if (!converter_.Permissive()) return Unexpected("BlobValue", value);
+  auto text = Peek<data::StringValue>(value);
+  if (!text) return Unexpected("BlobValue or StringValue", value);
   log::RuntimeLogger().Debug("Expected BlobValue but found StringValue instead.");
   if (!rest_)
     return Store<data::Bytes>(target_, BindingKind::Blob, data::Bytes(text->Value().begin(), text->Value().end()));
@@ -193,8 +203,8 @@ ErrorList DataValueToNativeVisitor::VisitBlob() {
 }
 
 ErrorList DataValueToNativeVisitor::VisitDateTime() {
-  auto text = data::As<data::StringValue>(value_);
-  if (!text) return Unexpected("StringValue", value_);
+  auto text = Peek<data::StringValue>(*value_);
+  if (!text) return Unexpected("StringValue", *value_);
   auto parsed = rest_ ? ParseRestDateTime(text->Value()) : ParseJsonRpcDateTime(text->Value());
   if (!parsed) {
     const std::string_view format = rest_ ? kRestDateTimePattern : kJsonRpcDateTimePattern;
@@ -207,8 +217,8 @@ ErrorList DataValueToNativeVisitor::VisitDateTime() {
 }
 
 ErrorList DataValueToNativeVisitor::VisitUri() {
-  auto text = data::As<data::StringValue>(value_);
-  if (!text) return Unexpected("StringValue", value_);
+  auto text = Peek<data::StringValue>(*value_);
+  if (!text) return Unexpected("StringValue", *value_);
   auto parsed = Url::Parse(text->Value());
   if (!parsed) {
     return {l10n::NewRuntimeError(
@@ -223,9 +233,9 @@ ErrorList DataValueToNativeVisitor::VisitReference(BindingKind kind, const Bindi
   const bool isError = kind == BindingKind::AnyError;
   std::shared_ptr<data::FieldedValue> value;
   if (isError) {
-    value = data::As<data::ErrorValue>(value_);
+    value = data::As<data::ErrorValue>(*value_);
   } else {
-    value = data::As<data::StructValue>(value_);
+    value = data::As<data::StructValue>(*value_);
   }
   if (!value) {
     std::string_view expected = isError ? "ErrorValue" : "StructValue";
@@ -233,7 +243,7 @@ ErrorList DataValueToNativeVisitor::VisitReference(BindingKind kind, const Bindi
       expected = isError ? NativeTypeOf<std::shared_ptr<data::ErrorValue>>().name
                          : NativeTypeOf<std::shared_ptr<data::StructValue>>().name;
     }
-    return Unexpected(expected, value_);
+    return Unexpected(expected, *value_);
   }
   if (!isError) {
     auto structValue = std::static_pointer_cast<data::StructValue>(value);
@@ -251,64 +261,67 @@ ErrorList DataValueToNativeVisitor::VisitReference(BindingKind kind, const Bindi
 }
 
 ErrorList DataValueToNativeVisitor::VisitOptional(const OptionalType& type) {
-  data::DataValuePtr inner;
-  if (auto optional = data::As<data::OptionalValue>(value_)) {
-    inner = optional->Value();
+  const data::DataValuePtr* inner = value_;
+  if (auto optional = Peek<data::OptionalValue>(*value_)) {
+    inner = &optional->Value();
   } else if (!converter_.Permissive()) {
-    return Unexpected("OptionalValue", value_);
-  } else {
+    return Unexpected("OptionalValue", *value_);
+  } else if (log::Logger& logger = log::RuntimeLogger(); logger.Writes(log::Level::Debug)) {
     // A decoded reply carries a present optional field as its bare value
     // and an absent one as null; say which of the two this was.
-    log::RuntimeLogger().Debugf("Expected OptionalValue but found %s", data::TypeNameOf(value_));
-    if (value_) {
-      log::RuntimeLogger().Debugf("Taking the present %s value as the optional's content", data::TypeNameOf(value_));
+    logger.Debugf("Expected OptionalValue but found %s", data::TypeNameOf(*value_));
+    if (*value_) {
+      logger.Debugf("Taking the present %s value as the optional's content", data::TypeNameOf(*value_));
     } else {
-      log::RuntimeLogger().Debug("Tolerating absence of optional value");
+      logger.Debug("Tolerating absence of optional value");
     }
-    inner = value_;
   }
-  return Nested(std::move(inner), *type.ElementType(), target_, true);
+  return Nested(*inner, *type.ElementType(), target_, true);
 }
 
 ErrorList DataValueToNativeVisitor::VisitFielded(const FieldedType& type, const CanonicalFieldTable& names) {
   const bool isError = type.Kind() == BindingKind::Error;
-  std::shared_ptr<data::FieldedValue> value;
+  const data::FieldedValue* value = nullptr;
   if (isError) {
-    value = data::As<data::ErrorValue>(value_);
+    value = Peek<data::ErrorValue>(*value_);
   } else {
-    value = data::As<data::StructValue>(value_);
+    value = Peek<data::StructValue>(*value_);
   }
-  if (!value) return Unexpected(isError ? "ErrorValue" : "StructValue", value_);
+  if (!value) return Unexpected(isError ? "ErrorValue" : "StructValue", *value_);
   const NativeType& record = target_.Type();
   if (record.kind != NativeKind::Record) return {errors::InvalidType(type.Kind())};
 
-  for (const auto& [wireName, fieldType] : type.Fields()) {
-    auto found = value->Fields().find(wireName);
-    data::DataValuePtr fieldValue = found == value->Fields().end() ? nullptr : found->second;
-    if (found == value->Fields().end() && fieldType->Kind() != BindingKind::Optional) {
+  // Both tables are ordered by wire name, so one pass through the value's
+  // fields meets each of the type's in turn.
+  static const data::DataValuePtr kAbsent;
+  const data::FieldTable& fields = value->Fields();
+  auto next = fields.begin();
+  for (const FieldStep& step : type.PlanFor(record, names).steps) {
+    const std::string& wireName = *step.wireName;
+    while (next != fields.end() && next->first < wireName) ++next;
+    const bool present = next != fields.end() && next->first == wireName;
+    if (!present && step.type->Kind() != BindingKind::Optional) {
       return {errors::FieldMissing(wireName, type.Name())};
     }
-    auto name = names.find(wireName);
-    const NativeMember* member = nullptr;
-    const MemberLookup lookup =
-        name == names.end() ? MemberLookup::Missing : record.LookupMember(name->second, &member);
-    if (lookup == MemberLookup::Missing) return {errors::FieldInvalid(wireName, type.Name())};
-    if (lookup == MemberLookup::NotWritable) continue;
-    NativeSlot slot(member->type(), member->write(target_.Address()));
-    ErrorList fieldErrors = Nested(std::move(fieldValue), *fieldType, slot, false);
+    if (step.lookup == MemberLookup::Missing) return {errors::FieldInvalid(wireName, type.Name())};
+    if (step.lookup == MemberLookup::NotWritable) continue;
+    NativeSlot slot(step.member->type(), step.member->write(target_.Address()));
+    ErrorList fieldErrors = Nested(present ? next->second : kAbsent, *step.type, slot, false);
     if (!fieldErrors.empty()) return errors::Wrap(std::move(fieldErrors), errors::FieldInvalid(wireName, type.Name()));
   }
   if (!isError) {
-    ErrorList invalid =
-        static_cast<const StructType&>(type).Validate(std::static_pointer_cast<data::StructValue>(value));
-    if (!invalid.empty()) return invalid;
+    const auto& structType = static_cast<const StructType&>(type);
+    if (!structType.Validators().empty()) {
+      ErrorList invalid = structType.Validate(std::static_pointer_cast<data::StructValue>(*value_));
+      if (!invalid.empty()) return invalid;
+    }
   }
   return {};
 }
 
 ErrorList DataValueToNativeVisitor::VisitList(const ListType& type) {
-  auto list = data::As<data::ListValue>(value_);
-  if (!list) return Unexpected("ListValue", value_);
+  auto list = Peek<data::ListValue>(*value_);
+  if (!list) return Unexpected("ListValue", *value_);
   const NativeType& sequence = target_.Type();
   if (sequence.kind != NativeKind::Sequence) return {errors::InvalidType(type.Kind())};
   sequence.resize(target_.Address(), list->Size());
@@ -333,8 +346,8 @@ ErrorList DataValueToNativeVisitor::VisitMap(const MapType& type) {
   // Entries as (key data value, value data value), in the mode's form.
   std::vector<std::pair<data::DataValuePtr, data::DataValuePtr>> entries;
   if (rest_) {
-    auto fields = data::As<data::StructValue>(value_);
-    if (!fields) return Unexpected("StructValue", value_);
+    auto fields = Peek<data::StructValue>(*value_);
+    if (!fields) return Unexpected("StructValue", *value_);
     for (const auto& [name, fieldValue] : fields->Fields()) {
       if (type.KeyType()->Kind() != BindingKind::Integer) {
         entries.emplace_back(data::NewStringValue(name), fieldValue);
@@ -351,8 +364,8 @@ ErrorList DataValueToNativeVisitor::VisitMap(const MapType& type) {
       entries.emplace_back(data::NewIntegerValue(number), fieldValue);
     }
   } else {
-    auto list = data::As<data::ListValue>(value_);
-    if (!list) return Unexpected("ListValue", value_);
+    auto list = Peek<data::ListValue>(*value_);
+    if (!list) return Unexpected("ListValue", *value_);
     for (const auto& element : list->List()) {
       auto entry = data::As<data::StructValue>(element);
       if (!entry) continue;  // not an entry structure: skipped
@@ -370,15 +383,15 @@ ErrorList DataValueToNativeVisitor::VisitMap(const MapType& type) {
     if (ErrorList keyErrors = ConvertKey(key, *type.KeyType(), nativeKey); !keyErrors.empty()) return keyErrors;
     const std::string keyText = native_values::KeyText(nativeKey.Ref());
     NativeSlot slot(map.content(), map.insert(target_.Address(), nativeKey.Slot().Address()));
-    ErrorList valueErrors = Nested(std::move(entryValue), *type.ValueType(), slot, false);
+    ErrorList valueErrors = Nested(entryValue, *type.ValueType(), slot, false);
     if (!valueErrors.empty()) return errors::Wrap(std::move(valueErrors), errors::DictValueInvalid(keyText));
   }
   return {};
 }
 
 ErrorList DataValueToNativeVisitor::VisitSet(const SetType& type) {
-  auto list = data::As<data::ListValue>(value_);
-  if (!list) return Unexpected("ListValue", value_);
+  auto list = Peek<data::ListValue>(*value_);
+  if (!list) return Unexpected("ListValue", *value_);
   const NativeType& set = target_.Type();
   if (set.kind != NativeKind::Set) return {errors::InvalidType(type.Kind())};
   set.reset(target_.Address());

@@ -22,12 +22,13 @@ class TypeConverter;
 
 class DataValueToNativeVisitor final : public BindingTypeVisitor {
  public:
-  DataValueToNativeVisitor(const TypeConverter& converter, data::DataValuePtr value, NativeSlot target);
+  // The value must outlive the conversion: the visitor walks it in place.
+  DataValueToNativeVisitor(const TypeConverter& converter, const data::DataValuePtr& value, NativeSlot target);
 
   l10n::ErrorList Visit(const BindingType& type) override;
 
  private:
-  l10n::ErrorList Nested(data::DataValuePtr value, const BindingType& type, NativeSlot target, bool nullable);
+  l10n::ErrorList Nested(const data::DataValuePtr& value, const BindingType& type, NativeSlot target, bool nullable);
 
   l10n::ErrorList VisitAbsent(const BindingType& type);
   l10n::ErrorList VisitLeaf(BindingKind kind);
@@ -46,7 +47,10 @@ class DataValueToNativeVisitor final : public BindingTypeVisitor {
 
   const TypeConverter& converter_;
   bool rest_;
-  data::DataValuePtr value_;
+  // The value being converted: a pointer into the tree handed in (or to an
+  // entry the caller keeps alive), so that walking it costs no reference
+  // counting.
+  const data::DataValuePtr* value_;
   NativeSlot target_;
   bool nullable_ = false;
 };

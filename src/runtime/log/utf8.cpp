@@ -1,6 +1,7 @@
 #include "runtime/log/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace plix::log {
 
@@ -33,7 +34,16 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  // Replies are nearly all ASCII: eight bytes at a time while none has its
+  // high bit set, then byte by byte from the first one that has.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < text.size()) {
     const std::size_t len = Utf8SequenceLength(text, i);
     if (len == 0) return false;
     i += len;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "runtime/bindings/errors_to_error.hpp"
 #include "runtime/bindings/test_records.hpp"
 #include "runtime/bindings/type_converter.hpp"
 #include "runtime/data/data_values.hpp"
@@ -183,6 +186,108 @@ TEST(DataValueToNative, StructureFieldRules) {
                                 {{"expectedType", "StringValue"}, {"actualType", "IntegerValue"}}},
                                {"plix.bindings.typeconverter.struct.field.invalid",
                                 {{"fieldName", "name"}, {"structName", "com.zandor.test.person"}}}});
+}
+
+// A record's fields are met in one ordered pass over the value's fields:
+// fields the type does not know may sort before, between and after the
+// ones it does, and an absent field in the middle must not shift the rest.
+TEST(DataValueToNative, FieldsAmongUnknownAndAbsentOnes) {
+  struct Case {
+    std::string name;
+    data::FieldTable fields;
+    std::optional<Person> want;  // none: the required "name" is reported missing
+  };
+  const std::vector<Case> cases = {
+      {"unknown fields everywhere",
+       {{"a", NewIntegerValue(1)},
+        {"age", NewIntegerValue(40)},
+        {"b", NewStringValue("x")},
+        {"m", NewStringValue("between mentor and name")},
+        {"name", NewStringValue("Ann")},
+        {"zz", NewBooleanValue(true)}},
+       Person{.Name = "Ann", .Age = 40}},
+      {"only the last field", {{"name", NewStringValue("Bo")}}, Person{.Name = "Bo"}},
+      {"a run of unknown fields longer than the known ones left",
+       {{"age", NewIntegerValue(3)},
+        {"b", NewIntegerValue(1)},
+        {"ba", NewIntegerValue(2)},
+        {"bb", NewIntegerValue(3)},
+        {"bc", NewIntegerValue(4)},
+        {"na", NewIntegerValue(5)},
+        {"name", NewStringValue("Ed")}},
+       Person{.Name = "Ed", .Age = 3}},
+      {"an absent field between present ones",
+       {{"age", NewIntegerValue(7)},
+        {"mentor", NewStructValue("p", {{"name", NewStringValue("Cy")}})},
+        {"name", NewStringValue("Di")}},
+       Person{.Name = "Di", .Age = 7}},
+      {"required field missing among unknown ones",
+       {{"age", NewIntegerValue(1)}, {"n", NewStringValue("not the name")}, {"zz", NewIntegerValue(2)}},
+       std::nullopt},
+      {"no fields at all", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = kPermissiveRest.ConvertToNative<Person>(NewStructValue("p", c.fields), StructTypeOf<Person>());
+    if (!c.want) {
+      ASSERT_FALSE(got);
+      ExpectErrors(got.error(), {{"plix.bindings.typeconverter.struct.field.missing",
+                                  {{"fieldName", "name"}, {"structName", "com.zandor.test.person"}}}});
+      continue;
+    }
+    ASSERT_TRUE(got) << PLIXerrorsToError(got.error()).Text();
+    EXPECT_EQ(got->Name, c.want->Name);
+    EXPECT_EQ(got->Age, c.want->Age);
+    if (c.fields.contains("mentor")) {
+      ASSERT_NE(got->Mentor, nullptr);
+      EXPECT_EQ(got->Mentor->Name, "Cy");
+    } else {
+      EXPECT_EQ(got->Mentor, nullptr);
+    }
+  }
+}
+
+// One binding type converted into two native records, in turn: each record
+// is filled through its own members, whichever came first.
+TEST(DataValueToNative, OneTypeIntoTwoRecords) {
+  auto type = NewStructType("com.zandor.test.named", {{"count", NewIntegerType()}, {"name", NewStringType()}}, nullptr,
+                            {{"count", "Count"}, {"name", "Name"}});
+  auto value = NewStructValue("n", {{"count", NewIntegerValue(5)}, {"name", NewStringValue("five")}});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto gadget = kRest.ConvertToNative<Gadget>(value, type);
+    ASSERT_TRUE(gadget) << PLIXerrorsToError(gadget.error()).Text();
+    EXPECT_EQ(gadget->Count, 5);
+    EXPECT_EQ(gadget->Name, "five");
+    // A person has a name but no count.
+    auto person = kRest.ConvertToNative<Person>(value, type);
+    ASSERT_FALSE(person);
+    ExpectErrors(person.error(), {{"plix.bindings.typeconverter.struct.field.invalid",
+                                   {{"fieldName", "count"}, {"structName", "com.zandor.test.named"}}}});
+  }
+}
+
+// Threads that convert with a binding type nobody has used yet all get
+// whole records.
+TEST(DataValueToNativeConcurrencyTest, FirstConversionsFromManyThreads) {
+  const auto person = StructTypeOf<Person>();
+  auto fresh = NewStructType(person->Name(), person->Fields(), person->BindingStruct(), person->CanonicalFieldMap());
+  auto value = NewStructValue("p", {{"name", NewStringValue("Ann")}, {"age", NewIntegerValue(40)}});
+  constexpr int kThreads = 8;
+  std::vector<std::optional<Person>> got(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        if (auto converted = kPermissiveRest.ConvertToNative<Person>(value, fresh)) got[i] = *converted;
+      });
+    }
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    ASSERT_TRUE(got[i]) << i;
+    EXPECT_EQ(got[i]->Name, "Ann");
+    EXPECT_EQ(got[i]->Age, 40);
+  }
 }
 
 TEST(DataValueToNative, ScalarKinds) {

@@ -2,6 +2,8 @@
 
 #include <regex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "runtime/common/operation_id.hpp"
 
@@ -21,6 +23,25 @@ TEST(NewOpIdTest, DiffersPerCall) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) seen.insert(NewOpId());
   EXPECT_EQ(seen.size(), 200u);
+}
+
+// Each thread draws its own batches of random bytes: no two threads, and
+// no two batches of one thread, hand out the same id.
+TEST(NewOpIdConcurrencyTest, DiffersAcrossThreadsAndBatches) {
+  constexpr int kThreads = 8;
+  constexpr int kIdsEach = 100;  // several batches a thread
+  std::vector<std::vector<std::string>> ids(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&ids, t] {
+        for (int i = 0; i < kIdsEach; ++i) ids[t].push_back(NewOpId());
+      });
+    }
+  }
+  std::set<std::string> seen;
+  for (const auto& each : ids) seen.insert(each.begin(), each.end());
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kIdsEach));
 }
 
 TEST(OperationIdTest, DefaultApplicationContextHoldsOnlyAnOpId) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/log/utf8.hpp"
+
 namespace plix::log {
 namespace {
 
@@ -26,6 +28,35 @@ TEST(PrintableExcerptTest, ShortPrintableBoundedText) {
     EXPECT_EQ(PrintableExcerpt(c.text, c.max), c.excerpt) << c.what;
   }
   EXPECT_LE(PrintableExcerpt(std::string(10'000'000, 'y')).size(), kExcerptBytes + 32);
+}
+
+// Long texts are checked eight bytes at a time up to the first byte with
+// its high bit set: whatever the sequence's place, before, across or after
+// a word's boundary, it is judged as on its own.
+TEST(Utf8Test, SequencesAtEveryPlaceOfALongText) {
+  struct Case {
+    const char* name;
+    std::string sequence;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"two-byte letter", "\xc3\xa9", true},  {"four-byte symbol", "\xf0\x9f\x98\x80", true},
+      {"byte never in UTF-8", "\xff", false}, {"lone continuation byte", "\x80", false},
+      {"overlong slash", "\xc0\xaf", false},  {"surrogate", "\xed\xa0\x80", false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text(20, 'a');
+      text.insert(at, c.sequence);
+      EXPECT_EQ(IsValidUtf8(text), c.valid) << c.name << " at " << at;
+    }
+  }
+  // A sequence cut off by the end of the text, after whole words of ASCII.
+  std::string cut(16, 'a');
+  cut.append("\xe2\x82");
+  EXPECT_FALSE(IsValidUtf8(cut));
+  EXPECT_TRUE(IsValidUtf8(std::string(16, 'a')));
+  EXPECT_TRUE(IsValidUtf8(""));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "runtime/data/serializers/cleanjson/json_to_data_value_decoder.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -130,6 +132,34 @@ class DataValueBuilder final : public nlohmann::json_sax<Json> {
   std::size_t values_ = 0;
 };
 
+// The text's bytes as the JSON library reads them. Read through plain
+// `const char*`, the library's lexer and parser would be the same template
+// instances as every other user's of the library in the program, and the
+// linker keeps one copy of each, compiled under whichever file's flags it
+// met first; through a type of the decoder's own they are compiled here,
+// under this file's (see src/runtime/CMakeLists.txt).
+struct TextByte {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char* at = nullptr;
+
+  reference operator*() const { return *at; }
+  TextByte& operator++() {
+    ++at;
+    return *this;
+  }
+  TextByte operator++(int) {
+    TextByte before = *this;
+    ++at;
+    return before;
+  }
+  bool operator==(const TextByte&) const = default;
+};
+
 }  // namespace
 
 std::expected<DataValuePtr, JsonDecodeError> JsonToDataValueDecoder::Decode(std::string_view json,
@@ -142,7 +172,8 @@ std::expected<DataValuePtr, JsonDecodeError> JsonToDataValueDecoder::Decode(std:
   }
   DataValueBuilder builder(maxValues_);
   const bool strict = trailing == TrailingText::kReject;
-  const bool ok = Json::sax_parse(json.begin(), json.end(), &builder, Json::input_format_t::json, strict);
+  const bool ok = Json::sax_parse(TextByte{json.data()}, TextByte{json.data() + json.size()}, &builder,
+                                  Json::input_format_t::json, strict);
   if (!ok || builder.failure) {
     if (builder.failure) return std::unexpected(std::move(*builder.failure));
     return std::unexpected(JsonDecodeError(l10n::PlainError("invalid JSON text")));
