@@ -176,12 +176,8 @@ function(qel_link_plugin target)
   # The static runtime's one call newer than glibc 2.34 is served by
   # src/plugin_link/arc4random.cpp.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/arc4random.cpp)
-  # gRPC sizes its event engine's thread pool and per-core tables by the
-  # machine's cores: src/plugin_link/grpc_cores.cpp caps the count it sees.
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/grpc_cores.cpp)
   target_link_options(${target} PRIVATE -static-libstdc++
-    -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
-    -Wl,--wrap=gpr_cpu_num_cores,--wrap=gpr_cpu_current_cpu)
+    -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(debug_file ${CMAKE_BINARY_DIR}/debug/$<TARGET_FILE_NAME:${target}>.debug)
     add_custom_command(TARGET ${target} POST_BUILD
