@@ -4,10 +4,11 @@
 # dynamic loader's work is paid again and again: with every library linked
 # as a shared object it maps some 85 of them and resolves their symbols
 # before main. qel_link_plugin links the libraries Debian also ships as
-# static archives (gRPC, protobuf, abseil, re2, c-ares, zlib, the C++
-# runtime, ...) into the binary; only the C library, OpenSSL and libcurl
-# (loaded at the first call) stay shared, which is what a release may need
-# of the machine it runs on (scripts/release-archive.sh checks it). The
+# static archives (gRPC, protobuf, abseil, re2, c-ares, zlib, OpenSSL, the
+# C++ runtime, ...) into the binary; only the C library and libcurl (loaded
+# at the first call, with the OpenSSL it links) stay shared, which is what a
+# release may need of the machine it runs on (scripts/release-archive.sh
+# checks it). The
 # binary is stripped after the link; its debug
 # information goes to debug/<binary>.debug in the build tree (not beside the
 # binary, which stays alone in its directory), named in the binary's debug
@@ -37,12 +38,17 @@ option(QEL_STATIC_PLUGIN "Link the plugin binary against static archives where t
 # its place, which loads libcurl at the first call (src/curl_on_demand).
 option(QEL_CURL_ON_DEMAND "Load libcurl into the plugin binary when it first makes a call" ON)
 
-# Libraries kept shared even where an archive exists: libcurl has none of its
-# own dependencies as archives, so it loads OpenSSL as a shared object in any
-# case (at its first call, with QEL_CURL_ON_DEMAND), and one copy of OpenSSL
-# in the process is what it must be. The C
-# library's parts stay shared as always.
-set(QEL_PLUGIN_SHARED_LIBS ssl crypto curl c m dl rt pthread atomic)
+# Libraries kept shared even where an archive exists: libcurl (it has none
+# of its own dependencies as archives) and the C library's parts. OpenSSL is
+# linked in: as a shared object it was most of a start's dynamic loading
+# (some 24,000 relocations, 4 MB of resident pages) for the host's one TLS
+# connection. libcurl loads the shared OpenSSL at its first call, so the
+# process then holds two copies that share no objects: the binary's serves
+# gRPC, the TLS identity and the runtime's own uses, the shared one
+# libcurl's connections (the one place the runtime touches libcurl's TLS
+# objects, its extra trust, calls the shared copy's functions:
+# src/runtime/lib/rest/extra_trust.cpp).
+set(QEL_PLUGIN_SHARED_LIBS curl c m dl rt pthread atomic)
 
 # _qel_archive_for(<out-var> <shared-object path>): the static archive beside
 # a shared object, or empty when there is none or it is kept shared.
