@@ -856,9 +856,11 @@ def test_found_sequence(fuzzer, steps):
 def test_random_lifecycles(fuzzer):
     seed = int(os.environ.get("QEL_LIFECYCLE_SEED") or random.SystemRandom().randrange(1 << 32))
     print(f"QEL_LIFECYCLE_SEED={seed}")
-    deadline = time.monotonic() + SECONDS
+    started = time.monotonic()
     sequence = 0
-    while sequence == 0 or time.monotonic() < deadline:
+    # At least one sequence; another only if one more like those so far
+    # still ends within the time.
+    while sequence == 0 or time.monotonic() + (time.monotonic() - started) / sequence < started + SECONDS:
         rng = random.Random(f"{seed}:{sequence}")
         steps = random_sequence(rng, SEQUENCE_LENGTH)
         fail_with(fuzzer, steps, seed, f"sequence {sequence}")

@@ -29,8 +29,8 @@
 
 #define NS_PER_SECOND 1000000000LL
 
-typedef int (*clock_gettime_fn)(clockid_t, struct timespec *);
-typedef int (*cond_clockwait_fn)(pthread_cond_t *, pthread_mutex_t *, clockid_t, const struct timespec *);
+typedef int (*clock_gettime_fn)(clockid_t, struct timespec*);
+typedef int (*cond_clockwait_fn)(pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*);
 
 static _Atomic int64_t skipped_ns;
 static int64_t min_skip_ns = 300 * NS_PER_SECOND;
@@ -41,11 +41,11 @@ static cond_clockwait_fn real_cond_clockwait;
 /* dlsym hands back an object pointer; POSIX guarantees it holds a function's. */
 static void resolve(void) {
   if (!real_clock_gettime) {
-    void *symbol = dlsym(RTLD_NEXT, "clock_gettime");
+    void* symbol = dlsym(RTLD_NEXT, "clock_gettime");
     memcpy(&real_clock_gettime, &symbol, sizeof symbol);
   }
   if (!real_cond_clockwait) {
-    void *symbol = dlsym(RTLD_NEXT, "pthread_cond_clockwait");
+    void* symbol = dlsym(RTLD_NEXT, "pthread_cond_clockwait");
     memcpy(&real_cond_clockwait, &symbol, sizeof symbol);
   }
 }
@@ -54,10 +54,10 @@ __attribute__((constructor)) static void clock_warp_init(void) {
   resolve();
   static const char program[] = "terraform-provider-qel";
   active = strncmp(program_invocation_short_name, program, sizeof program - 1) == 0;
-  const char *seconds = getenv("QEL_CLOCK_WARP_MIN_SECONDS");
+  const char* seconds = getenv("QEL_CLOCK_WARP_MIN_SECONDS");
   if (seconds && *seconds) min_skip_ns = strtoll(seconds, NULL, 10) * NS_PER_SECOND;
   if (active && getenv("QEL_CLOCK_WARP_LOG_FILE")) {
-    FILE *log = fopen(getenv("QEL_CLOCK_WARP_LOG_FILE"), "a");
+    FILE* log = fopen(getenv("QEL_CLOCK_WARP_LOG_FILE"), "a");
     if (log) {
       fprintf(log, "clock warp active in %s (pid %d)\n", program_invocation_short_name, (int)getpid());
       fclose(log);
@@ -70,7 +70,7 @@ static int warped_clock(clockid_t clock) {
                     clock == CLOCK_BOOTTIME);
 }
 
-static int64_t to_ns(const struct timespec *t) { return (int64_t)t->tv_sec * NS_PER_SECOND + t->tv_nsec; }
+static int64_t to_ns(const struct timespec* t) { return (int64_t)t->tv_sec * NS_PER_SECOND + t->tv_nsec; }
 
 static struct timespec from_ns(int64_t ns) {
   struct timespec t = {.tv_sec = ns / NS_PER_SECOND, .tv_nsec = ns % NS_PER_SECOND};
@@ -81,26 +81,26 @@ static struct timespec from_ns(int64_t ns) {
   return t;
 }
 
-int clock_gettime(clockid_t clock, struct timespec *now) {
+int clock_gettime(clockid_t clock, struct timespec* now) {
   resolve();
   int result = real_clock_gettime(clock, now);
   if (result == 0 && warped_clock(clock)) *now = from_ns(to_ns(now) + atomic_load(&skipped_ns));
   return result;
 }
 
-int pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
-                           const struct timespec *deadline) {
+int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mutex, clockid_t clock,
+                           const struct timespec* deadline) {
   resolve();
   if (!warped_clock(clock)) return real_cond_clockwait(cond, mutex, clock, deadline);
   struct timespec now;
   real_clock_gettime(clock, &now);
-  int64_t real_deadline = to_ns(deadline) - atomic_load(&skipped_ns);
-  int64_t remaining = real_deadline - to_ns(&now);
+  int64_t realDeadline = to_ns(deadline) - atomic_load(&skipped_ns);
+  int64_t remaining = realDeadline - to_ns(&now);
   if (remaining > min_skip_ns) {
     /* The mutex is still held, as after any timed-out wait. */
     atomic_fetch_add(&skipped_ns, remaining);
     if (getenv("QEL_CLOCK_WARP_LOG_FILE")) {
-      FILE *log = fopen(getenv("QEL_CLOCK_WARP_LOG_FILE"), "a");
+      FILE* log = fopen(getenv("QEL_CLOCK_WARP_LOG_FILE"), "a");
       if (log) {
         fprintf(log, "skipped a wait of %lld s\n", (long long)((remaining + NS_PER_SECOND / 2) / NS_PER_SECOND));
         fclose(log);
@@ -108,6 +108,6 @@ int pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid
     }
     return ETIMEDOUT;
   }
-  struct timespec real = from_ns(real_deadline);
+  struct timespec real = from_ns(realDeadline);
   return real_cond_clockwait(cond, mutex, clock, &real);
 }
