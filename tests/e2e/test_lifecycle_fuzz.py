@@ -273,9 +273,9 @@ class Run:
         self.config = {}
         self.log = []  # what each step ran and saw, for the failure report
         self.acknowledged = set()  # (kind, id) an error named as possibly created
-        # Set by a step whose update switched site recovery off and on again
-        # (its nodes are made again): the state's nodes are read anew only
-        # by the next refresh.
+        # Set by a step that switched site recovery off and on again (its
+        # nodes go with it): the state's nodes are read anew only by the next
+        # refresh.
         self.nodes_remade = False
 
     # -- the simulator's side
@@ -447,7 +447,12 @@ class Run:
             raise InvariantBroken(f"(e) step {step} did not end within {stuck.timeout} s") from None
         self.note(f"step {step}", result)
         self.settle()
-        self.nodes_remade = self.nodes_remade or (action == "suffix" and bool(before["node"]))
+        # Any apply may carry out a suffix change an earlier step left
+        # pending: the request log tells which site recoveries it switched off.
+        switched_off = {r["path"].split("/")[-2] for r in self.sim.requests()[since:]
+                        if r["method"] == "DELETE" and r["path"].endswith("/site-recovery")
+                        and (200 <= r["status"] < 300 or r["status"] == LOST_REPLY_STATUS)}
+        self.nodes_remade = any(n["sddc_id"] in switched_off for n in before["node"].values())
         self.follow_advice(result)
         self.check_not_done_twice(since, before_hosts)
         self.check_all_recorded()
@@ -455,7 +460,6 @@ class Run:
             self.check_state_matches(self.state_instances(), "the state the step left",
                                      name_read=action != "refresh", nodes_read=not self.nodes_remade)
         self.check_plan()
-        self.nodes_remade = False
 
     def apply_in_background(self, since, requests, act, *args):
         """An apply that meets `act` once the service has seen `requests`
@@ -722,15 +726,16 @@ class Run:
     def teardown(self):
         self.settle()
         self.write_config()
-        destroyed = self.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
-        self.note("destroy", destroyed)
-        self.settle()
-        if destroyed.returncode != 0:
-            # A deletion can outlast the short timeout an earlier step left in
-            # the state; the user destroys again, which waits for it.
+        # A deletion can outlast the short timeout an earlier step left in
+        # the state (each object's in turn); the user destroys again, which
+        # waits for it.
+        for attempt in range(4):
             destroyed = self.ws.run("destroy", "-no-color", "-auto-approve", "-input=false")
-            self.note("destroy again", destroyed)
+            self.note(f"destroy (attempt {attempt + 1})", destroyed)
             self.settle()
+            if destroyed.returncode == 0 or "Expected instance to be deleted but was in state" not in \
+                    destroyed.output:
+                break
         if destroyed.returncode != 0:
             raise InvariantBroken("destroy at the end of the sequence failed")
         left = self.world()

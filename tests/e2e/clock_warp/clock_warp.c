@@ -4,9 +4,13 @@
  * A timed wait on the monotonic clock that would last longer than
  * QEL_CLOCK_WARP_MIN_SECONDS (default 300) returns at once as timed out, and
  * the time it would have waited is added to every later reading of the
- * monotonic clocks, so the waiting code sees its pause as passed. Shorter
- * waits (polls, retries, the host checks) run in real time, their deadlines
- * taken back from warped to real time.
+ * monotonic clocks in that thread, so the waiting code sees its pause as
+ * passed. Shorter waits (polls, retries, the host checks) run in real time,
+ * their deadlines taken back from warped to real time.
+ *
+ * The skipped time is the waiting thread's own: the other threads' clocks do
+ * not jump, so a request that another handler has on its way at that moment
+ * does not see its time limit pass.
  *
  * It warps only a process whose program name starts with
  * "terraform-provider-qel": the host inherits LD_PRELOAD too, and it must
@@ -19,7 +23,6 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
-#include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,7 +35,7 @@
 typedef int (*clock_gettime_fn)(clockid_t, struct timespec*);
 typedef int (*cond_clockwait_fn)(pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*);
 
-static _Atomic int64_t skipped_ns;
+static _Thread_local int64_t skipped_ns;
 static int64_t min_skip_ns = 300 * NS_PER_SECOND;
 static int active;
 static clock_gettime_fn real_clock_gettime;
@@ -84,7 +87,7 @@ static struct timespec from_ns(int64_t ns) {
 int clock_gettime(clockid_t clock, struct timespec* now) {
   resolve();
   int result = real_clock_gettime(clock, now);
-  if (result == 0 && warped_clock(clock)) *now = from_ns(to_ns(now) + atomic_load(&skipped_ns));
+  if (result == 0 && warped_clock(clock)) *now = from_ns(to_ns(now) + skipped_ns);
   return result;
 }
 
@@ -94,11 +97,11 @@ int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mutex, clockid
   if (!warped_clock(clock)) return real_cond_clockwait(cond, mutex, clock, deadline);
   struct timespec now;
   real_clock_gettime(clock, &now);
-  int64_t realDeadline = to_ns(deadline) - atomic_load(&skipped_ns);
+  int64_t realDeadline = to_ns(deadline) - skipped_ns;
   int64_t remaining = realDeadline - to_ns(&now);
   if (remaining > min_skip_ns) {
     /* The mutex is still held, as after any timed-out wait. */
-    atomic_fetch_add(&skipped_ns, remaining);
+    skipped_ns += remaining;
     if (getenv("QEL_CLOCK_WARP_LOG_FILE")) {
       FILE* log = fopen(getenv("QEL_CLOCK_WARP_LOG_FILE"), "a");
       if (log) {
