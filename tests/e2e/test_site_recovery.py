@@ -2,7 +2,9 @@
 qel-sim: activation with and without a suffix, both node maps, nodes added
 and removed, clean plans after apply, destroy order, a token that expires
 during activation, a failed activation task, site recovery switched off
-behind the host's back, import, and a Ctrl-C during the update's pause.
+behind the host's back, import, a complete change of the suffix (its
+15-minute pause skipped by the test-only clock warp) and a Ctrl-C during
+the update's pause.
 
 The SDDC each test works on is made through the simulator's API, so these
 tests do not depend on the `qel_sddc` resource."""
