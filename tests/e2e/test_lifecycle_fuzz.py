@@ -645,7 +645,15 @@ class Run:
             for object_id, record in objects.items():
                 if object_id not in recorded and (kind, object_id) not in self.acknowledged:
                     raise InvariantBroken(f"(b) the {kind} {object_id} lives at the service but is not in the "
-                                          f"state, and no error named it: {json.dumps(record)[:600]}")
+                                          f"state ({self.state_files_holding(object_id)}), and no error named "
+                                          f"it: {json.dumps(record)[:600]}")
+
+    def state_files_holding(self, object_id):
+        """For the report: the state file's size, and which state files name `object_id`."""
+        files = [self.ws.dir / name for name in ("terraform.tfstate", "terraform.tfstate.backup")]
+        size = files[0].stat().st_size if files[0].exists() else None
+        holding = [f.name for f in files if f.exists() and object_id in f.read_text()]
+        return f"terraform.tfstate of {size} bytes; named in {holding or 'no state file'}"
 
     def check_state_matches(self, instances, what, name_read=True, nodes_read=True):
         """`name_read`: whether what wrote the instances reads the SDDC's name
