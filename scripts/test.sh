@@ -24,7 +24,7 @@ trap 'kill "$host_pid" 2>/dev/null || true; rm -rf "$host_dir"' EXIT
 # same tests with every memory and undefined-behaviour check on, and their
 # second, plain build was a quarter of the command's time.
 echo "== build (plugin, simulator, end-to-end test binaries)"
-QEL_BUILD_TARGETS="${QEL_E2E_TARGETS:-terraform-provider-qel qel-sim tfplugin_process_tests tfplugin_host_tests}" \
+QEL_BUILD_TARGETS="${QEL_E2E_TARGETS:-terraform-provider-qel qel-sim tfplugin_process_tests tfplugin_host_tests qel_clock_warp}" \
   bash scripts/build.sh build -DQEL_WERROR=ON -DQEL_TESTS=ON
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -432,3 +432,17 @@ def read_request_log(path):
     text = path.read_text()
     whole = text[:text.rfind("\n") + 1]
     return [json.loads(line) for line in whole.splitlines() if line.strip()]
+
+
+def clock_warp_env(log_file=None):
+    """Environment for a host run whose plugin skips its long fixed pauses:
+    the test-only clock warp (tests/e2e/clock_warp) preloaded. The host
+    inherits it but keeps its clock; only the plugin's is warped."""
+    library = pathlib.Path(os.environ.get("QEL_CLOCK_WARP")
+                           or build_dir() / "tests" / "e2e" / "clock_warp" / "libqel_clock_warp.so")
+    if not library.is_file():
+        raise RuntimeError(f"the clock warp is not built: {library} (build the qel_clock_warp target)")
+    env = {"LD_PRELOAD": str(library)}
+    if log_file is not None:
+        env["QEL_CLOCK_WARP_LOG_FILE"] = str(log_file)
+    return env

@@ -2,7 +2,9 @@
 qel-sim: activation with and without a suffix, both node maps, nodes added
 and removed, clean plans after apply, destroy order, a token that expires
 during activation, a failed activation task, site recovery switched off
-behind the host's back, import, and a Ctrl-C during the update's pause.
+behind the host's back, import, a complete change of the suffix (its
+15-minute pause skipped by the test-only clock warp) and a Ctrl-C during
+the update's pause.
 
 The SDDC each test works on is made through the simulator's API, so these
 tests do not depend on the `qel_sddc` resource."""
@@ -307,3 +309,34 @@ def test_ctrl_c_during_the_reactivation_pause_ends_the_run_within_2s(configured,
     assert f"Warning: Site recovery for SDDC with ID {sddc_id} not found" in result.output, str(result)
     assert activations(sim, sddc_id)[-1] == {"wabe_extension_key_suffix": "dr2"}
     assert state_of(workspace)["qel_site_recovery.x"]["wabe_node"]["host_name"] == "wabe-dr2.qel.local"
+
+
+def test_suffix_change_deactivates_pauses_and_activates_with_the_new_suffix(configured, sim, sddc_id, tmp_path):
+    workspace, provider = configured
+    workspace.write_config(provider, site_recovery_block(sddc_id, "dr1"))
+    apply_ok(workspace)
+    before = state_of(workspace)["qel_site_recovery.x"]
+    workspace.write_config(provider, site_recovery_block(sddc_id, "dr2"))
+    since = len(sim.requests())
+    warp_log = tmp_path / "clock-warp.log"
+
+    # The 15-minute pause is skipped by the clock warp, not waited out.
+    started = time.monotonic()
+    result = workspace.apply(env=harness.clock_warp_env(warp_log))
+    took = time.monotonic() - started
+
+    assert result.returncode == 0, str(result)
+    assert took < 60, f"the update took {took:.0f} s"
+    assert "skipped a wait of 900 s" in warp_log.read_text(), warp_log.read_text()
+    calls = [(method, path.rsplit("/", 1)[-1]) for method, path, status, _ in sim.draas_requests(sddc_id, since)
+             if "/tasks/" not in path and method != "GET"]
+    assert calls == [("DELETE", "site-recovery"), ("POST", "site-recovery")], calls
+    assert activations(sim, sddc_id)[-1] == {"wabe_extension_key_suffix": "dr2"}
+    after = state_of(workspace)["qel_site_recovery.x"]
+    assert after["wabe_extension_key_suffix"] == "dr2"
+    assert after["site_recovery_state"] == "ACTIVATED"
+    assert after["wabe_node"]["host_name"] == "wabe-dr2.qel.local"
+    # The nodes are made again, with new ids.
+    assert after["wabe_node"]["id"] != before["wabe_node"]["id"]
+    clean, plan = plan_is_clean(workspace)
+    assert clean, str(plan)
