@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@
 namespace tfplugin::internal {
 
 std::expected<Value, std::string> DecodeJson(const Block& block, std::string_view text);
+
+// The two readers DecodeJson chooses between, apart for the tests that hold
+// them to the same values and errors. The SAX reader builds the values as
+// the JSON library's parser reads the text and leaves (nullopt) any text
+// whose values the document reader would reject, so that the error names
+// what it names; the document reader parses the whole text first.
+std::optional<std::expected<Value, std::string>> DecodeJsonBySax(const Block& block, std::string_view text);
+std::expected<Value, std::string> DecodeJsonByDocument(const Block& block, std::string_view text);
 
 }  // namespace tfplugin::internal
