@@ -4,56 +4,19 @@
 // sanitizers catch what does not), a value it accepts must encode, and the
 // encoding must decode to a value that encodes to the same bytes: planned
 // and applied states are the decoded values written back.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "tfplugin/internal/block.hpp"
+#include "fuzz_block.hpp"
 #include "tfplugin/internal/msgpack_codec.hpp"
 
-namespace {
-
 using namespace tfplugin;
-using tfplugin::internal::Block;
-using tfplugin::internal::BlockRole;
-
-std::shared_ptr<const Block> FuzzBlock() {
-  SchemaMap nested = {
-      {"name", String().Required()},
-      {"size", Int().Optional()},
-      {"tags", ListOf(Schema::Type::String).Optional()},
-  };
-  SchemaMap schema = {
-      {"name", String().Required()},
-      {"count", Int().Optional()},
-      {"enabled", Bool().Optional().Default(Value(true))},
-      {"zones", ListOf(Schema::Type::String).Optional()},
-      {"sizes", ListOf(Schema::Type::Int).Optional()},
-      {"labels", MapOf(Schema::Type::String).Optional()},
-      {"limits", MapOf(Schema::Type::Int).Optional()},
-      {"rule", ListOfBlocks(nested).Optional()},
-      {"nodes", ListOfBlocks(nested).Computed()},
-      {"secret", String().Optional().Sensitive()},
-  };
-  ResourceTimeouts timeouts;
-  timeouts.create = std::chrono::minutes(30);
-  timeouts.del = std::chrono::minutes(10);
-  return internal::BuildBlock(schema, BlockRole::Resource, timeouts);
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
-  std::abort();
-}
-
-}  // namespace
+using fuzzing::Fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::shared_ptr<const Block> block = FuzzBlock();
+  static const auto block = fuzzing::FuzzBlock();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   auto value = internal::DecodeMsgpack(*block, bytes);

@@ -20,10 +20,10 @@ cmake --build "$dir" --target fuzz_targets
 
 # Longest input per target: far above the seeds, small enough that each run
 # tries many inputs.
-declare -A max_len=([json_decoder]=16384 [msgpack_decoder]=4096)
+declare -A max_len=([json_decoder]=16384 [msgpack_decoder]=4096 [state_json]=4096)
 
 status=0
-for target in json_decoder msgpack_decoder; do
+for target in json_decoder msgpack_decoder state_json; do
   # The committed corpus stays as it is; what the run adds goes to the tree.
   work="$dir/corpus/$target"
   mkdir -p "$work"
