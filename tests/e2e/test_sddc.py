@@ -386,6 +386,30 @@ def test_a_single_not_found_does_not_lose_the_sddc(ws, sim, phase):
     assert sim.sddc_state(sddc_id) == "DELETED"
 
 
+# One "not found" on a refresh while the list of SDDCs cannot be read to
+# bear it out: the refresh fails and says so, the state keeps the SDDC as it
+# was, and once the service answers again nothing is planned: no second SDDC.
+def test_a_not_found_the_list_cannot_confirm_fails_the_refresh_and_keeps_the_sddc(ws, sim):
+    write(ws, sim, {"sddc_name": "e2e-unconfirmed", "num_host": 1, "region": "US_WEST_2"})
+    created = ws.apply()
+    assert created.returncode == 0, str(created)
+    before = resource_state(ws)
+    sim.admin("POST", "/faults", {"request_faults": [
+        {"method": "GET", "path": f"{SDDCS_PATH}/*", "status": 404, "count": 1},
+        {"method": "GET", "path": SDDCS_PATH, "status": 403, "count": 0}]})
+    refreshed = ws.apply("-refresh-only")
+    assert refreshed.returncode != 0, str(refreshed)
+    assert "Error while getting the SDDC with ID" in refreshed.output, str(refreshed)
+    after = resource_state(ws)
+    assert after is not None and after.get("tainted") is None, after
+    assert after["values"] == before["values"]
+    sim.admin("DELETE", "/faults")
+    assert_no_changes(ws)
+    destroyed = destroy(ws)
+    assert destroyed.returncode == 0, str(destroyed)
+    assert sim.sddc_state(before["values"]["id"]) == "DELETED"
+
+
 def test_a_read_answered_with_another_sddcs_record_changes_nothing(ws, sim):
     write(ws, sim, {"sddc_name": "e2e-mine", "num_host": 1, "region": "US_WEST_2"})
     created = ws.apply()
