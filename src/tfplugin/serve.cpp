@@ -21,6 +21,7 @@
 #include "tfplugin/internal/debug_mode.hpp"
 #include "tfplugin/internal/handshake.hpp"
 #include "tfplugin/internal/health_service.hpp"
+#include "tfplugin/internal/host_signals.hpp"
 #include "tfplugin/internal/log.hpp"
 #include "tfplugin/internal/plugin_services.hpp"
 #include "tfplugin/internal/provider_core.hpp"
@@ -121,7 +122,7 @@ void ForOneClient(grpc::ServerBuilder& builder) {
   builder.SetSyncServerOption(grpc::ServerBuilder::CQ_TIMEOUT_MSEC, kIdlePollerTimeoutMs);
 }
 
-// The signals the plugin takes itself, blocked in every thread and taken by
+// The signals the plugin takes itself (internal::SignalsTaken), taken by
 // one waiting thread. SIGTERM ends the plugin as cleanly as the host's
 // shutdown call does. SIGINT, when a host runs the plugin, is the user's
 // Ctrl-C reaching the whole process group: the host answers it by asking
@@ -129,14 +130,6 @@ void ForOneClient(grpc::ServerBuilder& builder) {
 // (a hung configure) returns, so the signal is taken as that stop at once.
 // The process keeps serving, as it does after the host's stop, so nothing
 // the host still asks for (the state of what was created) is lost.
-sigset_t SignalsTaken(bool interruptStops) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  if (interruptStops) sigaddset(&set, SIGINT);
-  return set;
-}
-
 void WatchSignals(sigset_t set, std::shared_ptr<StopSignal> shutdown, std::shared_ptr<internal::ProviderCore> core) {
   std::thread([set, shutdown, core] {
     int sig = 0;
@@ -164,9 +157,13 @@ int Serve(const ProviderFactory& factory, const ServeOptions& options) {
   }
   // In debug mode there is no host, and Ctrl-C ends the plugin; under a
   // host it stops the running calls (see SignalsTaken).
-  if (options.debug) internal::TreatInterruptAsTermination();
-  const sigset_t taken = SignalsTaken(!options.debug);
-  pthread_sigmask(SIG_BLOCK, &taken, nullptr);  // before any thread starts
+  // (Under a host the taken signals are blocked from the process's load on.)
+  if (options.debug) {
+    internal::UnblockInterrupt();
+    internal::TreatInterruptAsTermination();
+  }
+  const sigset_t taken = internal::SignalsTaken(!options.debug);
+  internal::BlockSignals(taken);  // before any thread starts
   std::signal(SIGPIPE, SIG_IGN);                // a closed pipe fails the write only
   // The distribution's abseil tracks every lock order to report deadlocks,
   // on each of gRPC's many locks of every call; a release build does not.

@@ -257,6 +257,24 @@ TEST(PluginProcess, InterruptStopsRunningWaitsAndKeepsServing) {
   EXPECT_NE(p->Stderr().find("interrupted: stopping the running calls"), std::string::npos) << p->Stderr();
 }
 
+// A Ctrl-C can reach a plugin the host has only just started, before any
+// of its code has run (here from a library preloaded into it). The plugin
+// must not die of it before its handshake, which fails the host's run: it
+// comes up, serves, and takes the interrupt as a stop once it can.
+TEST(PluginProcess, AnInterruptWhileThePluginLoadsIsTakenAsAStop) {
+  auto p = StartToy({.env = {{"LD_PRELOAD", INTERRUPT_AT_LOAD_LIBRARY}}});
+  ASSERT_TRUE(p);
+  auto channel = p->Connect(ClientCert::Trusted);
+  tfplugin5::GetProviderSchema::Response schema;
+  EXPECT_TRUE(GetSchema(channel, &schema).ok());
+  EXPECT_EQ(ReadDataSource(channel, "toy_waiting"), "stopped while waiting");
+  kill(p->pid(), SIGTERM);
+  auto code = p->WaitForExit(10s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_NE(p->Stderr().find("interrupted: stopping the running calls"), std::string::npos) << p->Stderr();
+}
+
 // A handler that never returns cannot keep the plugin from ending: within
 // the host's two seconds of grace it exits, its socket directory removed.
 TEST(PluginProcess, TerminateEndsThePluginWhileAHandlerHangs) {
