@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <expected>
 #include <optional>
+#include <regex>
+#include <utility>
 #include <string>
 
 #include "qel/created_object_read.hpp"
 #include "qel/provider_log.hpp"
+#include "qel/sddc_find.hpp"
 #include "qel/service_error_text.hpp"
 #include "qel/service_errors.hpp"
 #include "runtime/common/operation_id.hpp"
@@ -59,14 +62,44 @@ tfplugin::Result takeProxyUrlFromImportedId(tfplugin::ResourceData& d) {
   return tfplugin::Ok();
 }
 
+// The organisation and SDDC whose network manager `reverseProxyUrl` leads
+// to, from its path ".../orgs/{org}/sddcs/{sddc}/...", when it has one.
+std::optional<std::pair<std::string, std::string>> proxiedSddc(const std::string& reverseProxyUrl) {
+  static const std::regex kOrgAndSddc("/orgs/([^/?#]+)/sddcs/([^/?#]+)");
+  std::smatch match;
+  if (!std::regex_search(reverseProxyUrl, match, kOrgAndSddc)) return std::nullopt;
+  return std::pair{match[1].str(), match[2].str()};
+}
+
+// Whether the SDDC behind the address's proxy is gone for certain, asked of
+// the service's own API (not of the network manager that went with it).
+// An SDDC of another organisation than the provider's cannot be asked.
+bool proxiedSddcGone(const tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
+  const auto sddc = proxiedSddc(d.GetString(kReverseProxyUrlKey));
+  if (!sddc || sddc->first != wrapper.OrgID()) return false;
+  auto gone = sddcConfirmedGone(wrapper.Connector(), sddc->first, sddc->second);
+  return gone && *gone;
+}
+
 // After a read by id answered "not found" (`notFound`, its text): the
 // address is forgotten only when the list of addresses does not hold it
 // either. Forgetting one that exists would make the next apply allocate a
 // second address while the first stays allocated, unmanaged. When the list
-// fails the read fails too: a refresh can be run again.
-tfplugin::Result confirmAddressGone(NetworkClient& client, tfplugin::ResourceData& d, const std::string& notFound) {
+// fails the read fails too: a refresh can be run again. Once the SDDC
+// behind the proxy is gone its network manager answers "not found" to the
+// list as well, for good: then, and only when the service confirms the SDDC
+// gone, the address (which went with it) is forgotten instead of failing
+// every later refresh.
+tfplugin::Result confirmAddressGone(NetworkClient& client, tfplugin::ResourceData& d, ConnectorWrapper& wrapper,
+                                    const std::string& notFound) {
   const std::string id = d.Id();
   auto list = client.ListPublicIps();
+  if (!list && isNotFound(list.error()) && proxiedSddcGone(d, wrapper)) {
+    providerLog().Infof("Public IP with ID %s not found: the SDDC behind its proxy is gone, and the address with it",
+                        id);
+    d.SetId("");
+    return tfplugin::Ok();
+  }
   if (!list) {
     return tfplugin::Fail("Error getting public IP with ID " + id + " : " + notFound,
                           "The network manager's read says the address is gone, and its list of addresses, asked "
@@ -88,13 +121,13 @@ tfplugin::Result confirmAddressGone(NetworkClient& client, tfplugin::ResourceDat
   return writeAddress(d, *listed);
 }
 
-tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d) {
+tfplugin::Result readById(NetworkClient& client, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {
   const std::string id = d.Id();
   auto address = client.GetPublicIp(id);
   if (!address) {
     if (isNotFound(address.error())) {
       providerLog().Infof("Public IP with ID %s not found", id);
-      return confirmAddressGone(client, d, serviceErrorText(address.error()));
+      return confirmAddressGone(client, d, wrapper, serviceErrorText(address.error()));
     }
     return tfplugin::Fail("Error getting public IP with ID " + id + " : " + serviceErrorText(address.error()));
   }
@@ -152,7 +185,7 @@ tfplugin::Result resourcePublicIpRead(tfplugin::Context&, tfplugin::ResourceData
   if (auto r = takeProxyUrlFromImportedId(d); !r) return r;
   auto client = networkClient(d.GetString(kReverseProxyUrlKey), wrapper);
   if (!client) return std::move(client.error());
-  return d.Id().empty() ? readByDisplayName(*client, d) : readById(*client, d);
+  return d.Id().empty() ? readByDisplayName(*client, d) : readById(*client, d, wrapper);
 }
 
 tfplugin::Result resourcePublicIpUpdate(tfplugin::Context& ctx, tfplugin::ResourceData& d, ConnectorWrapper& wrapper) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qel/service_errors.hpp"
 #include "services/qel/orgs/sddcs_client.hpp"
 
 namespace qel {
@@ -18,6 +19,16 @@ std::expected<std::optional<services::model::Sddc>, services::client::CallError>
   const auto it = std::ranges::find(*list, id, &services::model::Sddc::Id);
   if (it == list->end()) return std::nullopt;
   return std::move(*it);
+}
+
+std::expected<bool, services::client::CallError> sddcConfirmedGone(
+    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id) {
+  auto sddc = getSDDC(connector, org, id);
+  if (sddc) return sddc->SddcState == "DELETED";
+  if (!isNotFound(sddc.error())) return std::unexpected(std::move(sddc.error()));
+  auto listed = findListedSDDC(connector, org, id);
+  if (!listed) return std::unexpected(std::move(listed.error()));
+  return !*listed || (*listed)->SddcState == "DELETED";
 }
 
 }  // namespace qel

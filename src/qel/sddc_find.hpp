@@ -22,4 +22,11 @@ std::expected<services::model::Sddc, services::client::CallError> getSDDC(
 std::expected<std::optional<services::model::Sddc>, services::client::CallError> findListedSDDC(
     const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id);
 
+// Whether SDDC `id` is gone for certain: its read answers "not found" and
+// the list of SDDCs does not hold it, or either says its state is DELETED.
+// Anything else (an SDDC that exists in any other state, a failed look-up)
+// is not proof.
+std::expected<bool, services::client::CallError> sddcConfirmedGone(
+    const plix::protocol::client::ConnectorPtr& connector, const std::string& org, const std::string& id);
+
 }  // namespace qel

@@ -175,6 +175,19 @@ def test_address_released_outside_the_host_is_created_again(workspace, sim, prox
     assert "Plan: 1 to add, 0 to change, 0 to destroy." in result.stdout, str(result)
 
 
+def test_address_of_an_sddc_deleted_outside_is_forgotten(workspace, sim, proxy_url):
+    # Once the SDDC is gone its network manager answers not found to the
+    # address's read and to the list that confirms it: the address went with
+    # the SDDC, and keeping it would fail every later refresh.
+    apply_config(workspace, sim, address_block("a", proxy_url, "with-its-sddc"))
+    sim.delete_sddc_outside(re.search(r"/sddcs/([^/]+)/", proxy_url).group(1))
+
+    workspace.write_config(sim.provider_block())
+    applied(workspace)
+    assert state_of(workspace) == {}
+    assert_no_changes(workspace)
+
+
 # A failed allocation: whether qel-sim allocated the address before failing
 # the PUT, and what the next plan makes of the id recorded for it.
 FAILED_ALLOCATIONS = {

@@ -276,6 +276,9 @@ TEST_F(PublicIpHandlerTest, NotFoundIsConfirmedByTheListBeforeTheAddressIsForgot
       {"listed: kept, read from the list", 200,
        R"({"results": [{"id": "ip-2", "ip": "52.0.0.2"}, {"id": "ip-1", "ip": "52.0.0.9", "display_name": "db"}]})", "",
        "ip-1", "52.0.0.9", "db"},
+      {"list answers not found too, the SDDC not known gone: the read fails and forgets nothing", 404,
+       R"({"error_code": "x"})", "Error getting public IP with ID ip-1 : com.zandor.plix.std.errors.not_found", "ip-1",
+       "52.0.0.1", "web"},
       {"list fails: the read fails and forgets nothing", 503, R"({"error_code": "x"})",
        "Error getting public IP with ID ip-1 : com.zandor.plix.std.errors.not_found", "ip-1", "52.0.0.1", "web"},
   };
