@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tfplugin::internal {
@@ -98,6 +99,29 @@ std::string Base64NoPadding(const unsigned char* data, int size) {
   return out;
 }
 
+// The last identity made, for PrivateKeyOfPem and CertificateOfPem.
+struct MadeIdentity {
+  std::mutex lock;
+  std::string keyPem, certificatePem;
+  KeyPtr key;
+  CertPtr certificate;
+};
+
+MadeIdentity& Made() {
+  static auto* made = new MadeIdentity;  // never destroyed: gRPC may read at exit
+  return *made;
+}
+
+void Remember(const TlsIdentity& identity, KeyPtr key, CertPtr certificate) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  OPENSSL_cleanse(made.keyPem.data(), made.keyPem.size());
+  made.keyPem = identity.privateKeyPem;
+  made.certificatePem = identity.certificatePem;
+  made.key = std::move(key);
+  made.certificate = std::move(certificate);
+}
+
 std::unexpected<std::string> Failure(const char* step) {
   return std::unexpected(std::string("cannot create the plugin's TLS certificate: ") + step);
 }
@@ -155,8 +179,28 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   const int derSize = i2d_X509(cert.get(), &der);
   if (derSize <= 0) return Failure("DER encoding failed");
   identity.certificateBase64 = Base64NoPadding(der, derSize);
+  // The certificate as read from its encoding, with its public key decoded
+  // (the one built above holds only the key's octets): the form gRPC's
+  // reads give and TLS needs, decoded here once instead of at each read.
+  const unsigned char* at = der;
+  CertPtr decoded(d2i_X509(nullptr, &at, derSize));
   OPENSSL_free(der);
+  Remember(identity, std::move(key), std::move(decoded));
   return identity;
+}
+
+EVP_PKEY* PrivateKeyOfPem(std::string_view pem) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  if (!made.key || pem != made.keyPem || EVP_PKEY_up_ref(made.key.get()) != 1) return nullptr;
+  return made.key.get();
+}
+
+X509* CertificateOfPem(std::string_view pem) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  if (!made.certificate || pem != made.certificatePem || X509_up_ref(made.certificate.get()) != 1) return nullptr;
+  return made.certificate.get();
 }
 
 }  // namespace tfplugin::internal
