@@ -104,6 +104,10 @@ struct MadeIdentity {
   std::mutex lock;
   std::string keyPem, certificatePem;
   KeyPtr key;
+  std::string certificateDer;
+  // The certificate as read from its encoding, with its public key decoded
+  // (the one GenerateTlsIdentity builds holds only the key's octets): the
+  // form a PEM read gives and TLS needs. Decoded at the first read, once.
   CertPtr certificate;
 };
 
@@ -112,14 +116,15 @@ MadeIdentity& Made() {
   return *made;
 }
 
-void Remember(const TlsIdentity& identity, KeyPtr key, CertPtr certificate) {
+void Remember(const TlsIdentity& identity, KeyPtr key, std::string certificateDer) {
   MadeIdentity& made = Made();
   const std::lock_guard hold(made.lock);
   OPENSSL_cleanse(made.keyPem.data(), made.keyPem.size());
   made.keyPem = identity.privateKeyPem;
   made.certificatePem = identity.certificatePem;
   made.key = std::move(key);
-  made.certificate = std::move(certificate);
+  made.certificateDer = std::move(certificateDer);
+  made.certificate.reset();
 }
 
 std::unexpected<std::string> Failure(const char* step) {
@@ -179,13 +184,8 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   const int derSize = i2d_X509(cert.get(), &der);
   if (derSize <= 0) return Failure("DER encoding failed");
   identity.certificateBase64 = Base64NoPadding(der, derSize);
-  // The certificate as read from its encoding, with its public key decoded
-  // (the one built above holds only the key's octets): the form gRPC's
-  // reads give and TLS needs, decoded here once instead of at each read.
-  const unsigned char* at = der;
-  CertPtr decoded(d2i_X509(nullptr, &at, derSize));
+  Remember(identity, std::move(key), std::string(reinterpret_cast<const char*>(der), static_cast<size_t>(derSize)));
   OPENSSL_free(der);
-  Remember(identity, std::move(key), std::move(decoded));
   return identity;
 }
 
@@ -199,7 +199,12 @@ EVP_PKEY* PrivateKeyOfPem(std::string_view pem) {
 X509* CertificateOfPem(std::string_view pem) {
   MadeIdentity& made = Made();
   const std::lock_guard hold(made.lock);
-  if (!made.certificate || pem != made.certificatePem || X509_up_ref(made.certificate.get()) != 1) return nullptr;
+  if (made.certificateDer.empty() || pem != made.certificatePem) return nullptr;
+  if (!made.certificate) {
+    const auto* at = reinterpret_cast<const unsigned char*>(made.certificateDer.data());
+    made.certificate.reset(d2i_X509(nullptr, &at, static_cast<long>(made.certificateDer.size())));
+  }
+  if (!made.certificate || X509_up_ref(made.certificate.get()) != 1) return nullptr;
   return made.certificate.get();
 }
 
