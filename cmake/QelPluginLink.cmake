@@ -184,6 +184,8 @@ function(qel_link_plugin target)
   # they were made from instead of decoding them: src/plugin_link/tls_pem_reads.cpp.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/tls_pem_reads.cpp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  # The linked-in OpenSSL reads no configuration file: src/plugin_link/openssl_defaults.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/openssl_defaults.cpp)
   target_link_options(${target} PRIVATE -Wl,--wrap=PEM_read_bio_PrivateKey
     -Wl,--wrap=PEM_read_bio_X509 -Wl,--wrap=PEM_read_bio_X509_AUX)
   target_link_options(${target} PRIVATE -static-libstdc++
