@@ -12,8 +12,6 @@
 
 namespace {
 
-[[gnu::constructor]] void StartOpenSslWithItsDefaults() {
-  OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
-}
+[[gnu::constructor]] void StartOpenSslWithItsDefaults() { OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr); }
 
 }  // namespace
