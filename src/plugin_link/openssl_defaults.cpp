@@ -3,9 +3,10 @@
 // loopback connection where each side trusts exactly the other's fresh
 // certificate), the TLS identity and random bytes; the connections to the
 // service go through libcurl and the shared OpenSSL, which reads the
-// system's configuration as before. Reading the file was a sixteenth of
-// the work to the first schema served, and which file this copy would read
-// depended on where it was built (Debian's path), not on the machine.
+// system's configuration as before. Which file this copy read depended on
+// where it was built (Debian's path), not on the machine; a file that names
+// providers or engines would load modules built for the shared copy into
+// this one; and reading it was 1.7 million instructions of every start.
 // OpenSSL reads its configuration once, at its first initialisation, so
 // this runs before anything else in the binary uses it.
 #include <openssl/crypto.h>

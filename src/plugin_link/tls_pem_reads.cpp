@@ -2,10 +2,11 @@
 // PEM texts and decodes them again: the key once, the certificate twice
 // (for the TLS context and for its subject names), and OpenSSL 3.0 sets up
 // a decoder for each read, more work than making the key. The binary is
-// linked with --wrap for the two reads (cmake/QelPluginLink.cmake), so
-// they land here: a read of a text the plugin made itself gives the object
-// it was made from (tfplugin::internal::PrivateKeyOfPem/CertificateOfPem),
-// and consumes the text as the read would; any other read is OpenSSL's.
+// linked with --wrap for PEM_read_bio_PrivateKey, PEM_read_bio_X509 and
+// PEM_read_bio_X509_AUX (cmake/QelPluginLink.cmake), and they land here:
+// a read of a text the plugin made itself gives the object it was made
+// from (PrivateKeyOfPem, CertificateOfPem) and takes the text off the BIO
+// as the read would; any other read is OpenSSL's.
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 
