@@ -176,6 +176,18 @@ function(qel_link_plugin target)
   # The static runtime's one call newer than glibc 2.34 is served by
   # src/plugin_link/arc4random.cpp.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/arc4random.cpp)
+  # gRPC's TLS server context without session tickets (the host never
+  # resumes one): src/plugin_link/tls_server_context.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/tls_server_context.cpp)
+  target_link_options(${target} PRIVATE -Wl,--wrap=SSL_CTX_new)
+  # gRPC's reads of the plugin's own key and certificate give the objects
+  # they were made from instead of decoding them: src/plugin_link/tls_pem_reads.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/tls_pem_reads.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  # The linked-in OpenSSL reads no configuration file: src/plugin_link/openssl_defaults.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/openssl_defaults.cpp)
+  target_link_options(${target} PRIVATE -Wl,--wrap=PEM_read_bio_PrivateKey
+    -Wl,--wrap=PEM_read_bio_X509 -Wl,--wrap=PEM_read_bio_X509_AUX)
   target_link_options(${target} PRIVATE -static-libstdc++
     -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tfplugin::internal {
@@ -98,6 +99,34 @@ std::string Base64NoPadding(const unsigned char* data, int size) {
   return out;
 }
 
+// The last identity made, for PrivateKeyOfPem and CertificateOfPem.
+struct MadeIdentity {
+  std::mutex lock;
+  std::string keyPem, certificatePem;
+  KeyPtr key;
+  std::string certificateDer;
+  // The certificate as read from its encoding, with its public key decoded
+  // (the one GenerateTlsIdentity builds holds only the key's octets): the
+  // form a PEM read gives and TLS needs. Decoded at the first read, once.
+  CertPtr certificate;
+};
+
+MadeIdentity& Made() {
+  static auto* made = new MadeIdentity;  // never destroyed: gRPC may read at exit
+  return *made;
+}
+
+void Remember(const TlsIdentity& identity, KeyPtr key, std::string certificateDer) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  OPENSSL_cleanse(made.keyPem.data(), made.keyPem.size());
+  made.keyPem = identity.privateKeyPem;
+  made.certificatePem = identity.certificatePem;
+  made.key = std::move(key);
+  made.certificateDer = std::move(certificateDer);
+  made.certificate.reset();
+}
+
 std::unexpected<std::string> Failure(const char* step) {
   return std::unexpected(std::string("cannot create the plugin's TLS certificate: ") + step);
 }
@@ -155,8 +184,28 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   const int derSize = i2d_X509(cert.get(), &der);
   if (derSize <= 0) return Failure("DER encoding failed");
   identity.certificateBase64 = Base64NoPadding(der, derSize);
+  Remember(identity, std::move(key), std::string(reinterpret_cast<const char*>(der), static_cast<size_t>(derSize)));
   OPENSSL_free(der);
   return identity;
+}
+
+EVP_PKEY* PrivateKeyOfPem(std::string_view pem) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  if (!made.key || pem != made.keyPem || EVP_PKEY_up_ref(made.key.get()) != 1) return nullptr;
+  return made.key.get();
+}
+
+X509* CertificateOfPem(std::string_view pem) {
+  MadeIdentity& made = Made();
+  const std::lock_guard hold(made.lock);
+  if (made.certificateDer.empty() || pem != made.certificatePem) return nullptr;
+  if (!made.certificate) {
+    const auto* at = reinterpret_cast<const unsigned char*>(made.certificateDer.data());
+    made.certificate.reset(d2i_X509(nullptr, &at, static_cast<long>(made.certificateDer.size())));
+  }
+  if (!made.certificate || X509_up_ref(made.certificate.get()) != 1) return nullptr;
+  return made.certificate.get();
 }
 
 }  // namespace tfplugin::internal

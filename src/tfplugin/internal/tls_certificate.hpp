@@ -5,6 +5,10 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+struct evp_pkey_st;
+struct x509_st;
 
 namespace tfplugin::internal {
 
@@ -17,5 +21,14 @@ struct TlsIdentity {
 };
 
 std::expected<TlsIdentity, std::string> GenerateTlsIdentity();
+
+// gRPC takes the identity as PEM texts and decodes them again, and OpenSSL
+// 3.0 sets up a decoder for every read (more work than making the key).
+// These give back the objects the texts were made from, when `pem` is the
+// very text of the last identity made in this process (else null); the
+// caller owns the reference it gets. The shipped binary routes gRPC's PEM
+// reads through them (src/plugin_link/tls_pem_reads.cpp).
+evp_pkey_st* PrivateKeyOfPem(std::string_view pem);
+x509_st* CertificateOfPem(std::string_view pem);
 
 }  // namespace tfplugin::internal

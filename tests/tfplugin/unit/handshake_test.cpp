@@ -110,5 +110,58 @@ TEST(TlsIdentity, CertificateHoldsAndIsSignedByItsKey) {
   BIO_free(certBio);
 }
 
+// gRPC's reads of the identity's texts come back as the objects they were
+// made from, and only for the very texts of the last identity made: any
+// other text (an older identity's, one changed by a character, the other
+// half's) is left to OpenSSL's decoder.
+TEST(TlsIdentity, ObjectsOfPemAnswerOnlyTheLastIdentitysOwnTexts) {
+  auto older = GenerateTlsIdentity();
+  auto identity = GenerateTlsIdentity();
+  ASSERT_TRUE(older && identity);
+
+  EVP_PKEY* key = PrivateKeyOfPem(identity->privateKeyPem);
+  X509* cert = CertificateOfPem(identity->certificatePem);
+  ASSERT_NE(key, nullptr);
+  ASSERT_NE(cert, nullptr);
+  // The same objects a decoder would give: the certificate's public key
+  // decoded (TLS needs it) and the half of the key beside it.
+  EVP_PKEY* certKey = X509_get0_pubkey(cert);
+  ASSERT_NE(certKey, nullptr);
+  EXPECT_EQ(EVP_PKEY_eq(certKey, key), 1);
+  EXPECT_EQ(X509_check_private_key(cert, key), 1);
+  BIO* certBio = BIO_new_mem_buf(identity->certificatePem.data(), static_cast<int>(identity->certificatePem.size()));
+  X509* decoded = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(X509_cmp(cert, decoded), 0);
+  X509_free(decoded);
+  BIO_free(certBio);
+  // Each answer is a reference of the caller's own.
+  EVP_PKEY_free(key);
+  X509_free(cert);
+  EVP_PKEY* again = PrivateKeyOfPem(identity->privateKeyPem);
+  EXPECT_EQ(again, key);
+  EVP_PKEY_free(again);
+
+  std::string changed = identity->privateKeyPem;
+  changed[changed.size() / 2] ^= 1;
+  const struct {
+    const char* name;
+    std::string text;
+  } others[] = {
+      {"older key", older->privateKeyPem},
+      {"older certificate", older->certificatePem},
+      {"changed by a character", changed},
+      {"a prefix", identity->privateKeyPem.substr(0, identity->privateKeyPem.size() - 1)},
+      {"with more after it", identity->privateKeyPem + identity->privateKeyPem},
+      {"the certificate", identity->certificatePem},
+      {"empty", ""},
+  };
+  for (const auto& other : others) {
+    EXPECT_EQ(PrivateKeyOfPem(other.text), nullptr) << other.name;
+  }
+  EXPECT_EQ(CertificateOfPem(identity->privateKeyPem), nullptr);
+  EXPECT_EQ(CertificateOfPem(older->certificatePem), nullptr);
+}
+
 }  // namespace
 }  // namespace tfplugin::internal
