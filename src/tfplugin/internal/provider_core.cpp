@@ -145,29 +145,20 @@ StateResult ProviderCore::ReadResource(const ResourceType& type, const Value& st
 }
 
 PlanResult ProviderCore::PlanResourceChange(const ResourceType& type, const Value& prior, const Value& config) {
-  PlanResult result = PlanChange(type, prior, config);
-  if (result.customiserDue) CustomiseDiff(type, prior, result);
-  return result;
-}
-
-PlanResult ProviderCore::PlanChange(const ResourceType& type, const Value& prior, const Value& config) const {
   PlanResult result;
   if (config.IsNull()) return result;  // destroy
   result.diags = internal::ValidateConfig(*type.block, config, env_);
   if (HasError(result.diags)) return result;
-  auto change = internal::PlanChange(*type.block, prior, config, env_);
+  auto change = PlanChange(*type.block, prior, config, env_);
   result.planned = std::move(change.planned);
   result.requiresReplace = std::move(change.requiresReplace);
-  result.customiserDue = type.resource.customizeDiff && !(result.planned == prior);
+  if (type.resource.customizeDiff && !(result.planned == prior)) {
+    PlannedDiff diff(type.block, prior, result.planned);
+    Context ctx = NewContext();
+    auto meta = Meta();
+    AddResult(result.diags, Guarded("diff customiser", [&] { return type.resource.customizeDiff(ctx, diff, *meta); }));
+  }
   return result;
-}
-
-void ProviderCore::CustomiseDiff(const ResourceType& type, const Value& prior, PlanResult& result) {
-  result.customiserDue = false;
-  PlannedDiff diff(type.block, prior, result.planned);
-  Context ctx = NewContext();
-  auto meta = Meta();
-  AddResult(result.diags, Guarded("diff customiser", [&] { return type.resource.customizeDiff(ctx, diff, *meta); }));
 }
 
 StateResult ProviderCore::ApplyResourceChange(const ResourceType& type, const Value& prior, const Value& planned) {

@@ -35,8 +35,6 @@ struct PlanResult {
   Value planned;
   std::vector<Path> requiresReplace;
   Diagnostics diags;
-  // Set by PlanChange when the provider's diff customiser is still to run.
-  bool customiserDue = false;
 };
 
 class ProviderCore {
@@ -57,11 +55,6 @@ class ProviderCore {
   StateResult UpgradeResourceState(const ResourceType& type, std::string_view json) const;
   StateResult ReadResource(const ResourceType& type, const Value& state);
   PlanResult PlanResourceChange(const ResourceType& type, const Value& prior, const Value& config);
-  // The same plan in two steps: the SDK's own, which only computes, and then
-  // (when its result says customiserDue) the provider's diff customiser,
-  // which may call the service and wait.
-  PlanResult PlanChange(const ResourceType& type, const Value& prior, const Value& config) const;
-  void CustomiseDiff(const ResourceType& type, const Value& prior, PlanResult& result);
   StateResult ApplyResourceChange(const ResourceType& type, const Value& prior, const Value& planned);
   StateResult ImportResourceState(const ResourceType& type, const std::string& id) const;
   StateResult ReadDataSource(const ResourceType& type, const Value& config);

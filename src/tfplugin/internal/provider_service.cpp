@@ -1,9 +1,6 @@
 #include "tfplugin/internal/provider_service.hpp"
 
 #include <expected>
-#include <optional>
-#include <system_error>
-#include <thread>
 
 #include "tfplugin/internal/json_codec.hpp"
 #include "tfplugin/internal/log.hpp"
@@ -61,21 +58,14 @@ const ResourceType* DataSourceOrError(const ProviderCore& core, const std::strin
   return type;
 }
 
-// The synchronous form is the body; gRPC calls only the callback form of
-// these calls, which answers with the body's status before it returns.
-grpc::ServerUnaryReactor* Answered(grpc::CallbackServerContext* ctx, const grpc::Status& status) {
-  grpc::ServerUnaryReactor* reactor = ctx->DefaultReactor();
-  reactor->Finish(status);
-  return reactor;
-}
-
-constexpr grpc::ServerContext* kNoContext = nullptr;  // no body reads its context
-
 }  // namespace
 
 template <typename Body>
 grpc::Status ProviderService::Handle(const char* call, Diags* diags, Body&& body) {
-  RunningCall running(*this);
+  {
+    std::lock_guard lock(callsMu_);
+    ++runningCalls_;
+  }
   try {
     body();
   } catch (const std::exception& e) {
@@ -85,21 +75,12 @@ grpc::Status ProviderService::Handle(const char* call, Diags* diags, Body&& body
     Log(LogLevel::Error, std::string(call) + ": unknown exception");
     AddError(diags, std::string("Internal error in the provider plugin during ") + call);
   }
-  return grpc::Status::OK;
-}
-
-ProviderService::RunningCall::RunningCall(ProviderService& service) : service_(&service) {
-  std::lock_guard lock(service.callsMu_);
-  ++service.runningCalls_;
-}
-
-ProviderService::RunningCall::~RunningCall() {
-  if (!service_) return;  // moved from
   {
-    std::lock_guard lock(service_->callsMu_);
-    --service_->runningCalls_;
+    std::lock_guard lock(callsMu_);
+    --runningCalls_;
   }
-  service_->callsIdle_.notify_all();
+  callsIdle_.notify_all();
+  return grpc::Status::OK;
 }
 
 bool ProviderService::WaitUntilIdle(std::chrono::milliseconds timeout) {
@@ -216,69 +197,21 @@ grpc::Status ProviderService::ReadResource(grpc::ServerContext*, const tfplugin5
   });
 }
 
-std::optional<ProviderService::PendingPlan> ProviderService::PlanFirst(
-    const tfplugin5::PlanResourceChange::Request& req, tfplugin5::PlanResourceChange::Response* resp) {
-  const ResourceType* type = ResourceOrError(*core_, req.type_name(), resp->mutable_diagnostics());
-  if (!type) return std::nullopt;
-  PendingPlan plan{.type = type};
-  if (!DecodeInto(*type->block, req.prior_state(), "prior state", plan.prior, resp->mutable_diagnostics()))
-    return std::nullopt;
-  Value config;
-  if (!DecodeInto(*type->block, req.config(), "configuration", config, resp->mutable_diagnostics()))
-    return std::nullopt;
-  plan.result = core_->PlanChange(*type, plan.prior, config);
-  return plan;
-}
-
-void ProviderService::PlanAnswer(PendingPlan& plan, const tfplugin5::PlanResourceChange::Request& req,
-                                 tfplugin5::PlanResourceChange::Response* resp) {
-  if (plan.result.customiserDue) core_->CustomiseDiff(*plan.type, plan.prior, plan.result);
-  ToProto(plan.result.diags, resp->mutable_diagnostics());
-  Encode(*plan.type->block, plan.result.planned, resp->mutable_planned_state(), resp->mutable_diagnostics());
-  for (const auto& path : plan.result.requiresReplace) PathToProto(path, resp->add_requires_replace());
-  resp->set_planned_private(req.prior_private());
-}
-
 grpc::Status ProviderService::PlanResourceChange(grpc::ServerContext*,
                                                  const tfplugin5::PlanResourceChange::Request* req,
                                                  tfplugin5::PlanResourceChange::Response* resp) {
   return Handle("PlanResourceChange", resp->mutable_diagnostics(), [&] {
-    if (auto plan = PlanFirst(*req, resp)) PlanAnswer(*plan, *req, resp);
+    const ResourceType* type = ResourceOrError(*core_, req->type_name(), resp->mutable_diagnostics());
+    if (!type) return;
+    Value prior, config;
+    if (!DecodeInto(*type->block, req->prior_state(), "prior state", prior, resp->mutable_diagnostics())) return;
+    if (!DecodeInto(*type->block, req->config(), "configuration", config, resp->mutable_diagnostics())) return;
+    auto result = core_->PlanResourceChange(*type, prior, config);
+    ToProto(result.diags, resp->mutable_diagnostics());
+    Encode(*type->block, result.planned, resp->mutable_planned_state(), resp->mutable_diagnostics());
+    for (const auto& path : result.requiresReplace) PathToProto(path, resp->add_requires_replace());
+    resp->set_planned_private(req->prior_private());
   });
-}
-
-// A plan computes inline, but the provider's diff customiser may call the
-// service: a plan that needs it goes on to a thread of its own, answered
-// from there, so it never holds a thread that takes calls off the
-// connection. It counts as running from start to answer.
-grpc::ServerUnaryReactor* ProviderService::PlanResourceChange(grpc::CallbackServerContext* ctx,
-                                                              const tfplugin5::PlanResourceChange::Request* req,
-                                                              tfplugin5::PlanResourceChange::Response* resp) {
-  grpc::ServerUnaryReactor* reactor = ctx->DefaultReactor();
-  RunningCall running(*this);
-  std::optional<PendingPlan> plan;
-  Handle("PlanResourceChange", resp->mutable_diagnostics(), [&] {
-    plan = PlanFirst(*req, resp);
-    if (plan && !plan->result.customiserDue) {
-      PendingPlan ready = std::move(*plan);
-      plan.reset();  // answered here, whatever PlanAnswer throws
-      PlanAnswer(ready, *req, resp);
-    }
-  });
-  if (!plan) {
-    reactor->Finish(grpc::Status::OK);
-    return reactor;
-  }
-  try {
-    std::thread([this, reactor, req, resp, running = std::move(running), plan = std::move(*plan)]() mutable {
-      reactor->Finish(Handle("PlanResourceChange", resp->mutable_diagnostics(), [&] { PlanAnswer(plan, *req, resp); }));
-    }).detach();
-  } catch (const std::system_error& e) {  // no thread to be had: the plan fails, the plugin serves on
-    Log(LogLevel::Error, std::string("PlanResourceChange: ") + e.what());
-    AddError(resp->mutable_diagnostics(), "Internal error in the provider plugin during PlanResourceChange", e.what());
-    reactor->Finish(grpc::Status::OK);
-  }
-  return reactor;
 }
 
 grpc::Status ProviderService::ApplyResourceChange(grpc::ServerContext*,
@@ -339,54 +272,6 @@ grpc::Status ProviderService::Stop(grpc::ServerContext*, const tfplugin5::Stop::
   Log(LogLevel::Info, "the host asked the provider to stop");
   core_->Stop();
   return grpc::Status::OK;
-}
-
-grpc::ServerUnaryReactor* ProviderService::GetMetadata(grpc::CallbackServerContext* ctx,
-                                                       const tfplugin5::GetProviderMetadata::Request* req,
-                                                       tfplugin5::GetProviderMetadata::Response* resp) {
-  return Answered(ctx, GetMetadata(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::GetSchema(grpc::CallbackServerContext* ctx,
-                                                     const tfplugin5::GetProviderSchema::Request* req,
-                                                     tfplugin5::GetProviderSchema::Response* resp) {
-  return Answered(ctx, GetSchema(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::PrepareProviderConfig(grpc::CallbackServerContext* ctx,
-                                                                 const tfplugin5::PrepareProviderConfig::Request* req,
-                                                                 tfplugin5::PrepareProviderConfig::Response* resp) {
-  return Answered(ctx, PrepareProviderConfig(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::ValidateResourceTypeConfig(
-    grpc::CallbackServerContext* ctx, const tfplugin5::ValidateResourceTypeConfig::Request* req,
-    tfplugin5::ValidateResourceTypeConfig::Response* resp) {
-  return Answered(ctx, ValidateResourceTypeConfig(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::ValidateDataSourceConfig(
-    grpc::CallbackServerContext* ctx, const tfplugin5::ValidateDataSourceConfig::Request* req,
-    tfplugin5::ValidateDataSourceConfig::Response* resp) {
-  return Answered(ctx, ValidateDataSourceConfig(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::UpgradeResourceState(grpc::CallbackServerContext* ctx,
-                                                                const tfplugin5::UpgradeResourceState::Request* req,
-                                                                tfplugin5::UpgradeResourceState::Response* resp) {
-  return Answered(ctx, UpgradeResourceState(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::GetFunctions(grpc::CallbackServerContext* ctx,
-                                                        const tfplugin5::GetFunctions::Request* req,
-                                                        tfplugin5::GetFunctions::Response* resp) {
-  return Answered(ctx, GetFunctions(kNoContext, req, resp));
-}
-
-grpc::ServerUnaryReactor* ProviderService::GetResourceIdentitySchemas(
-    grpc::CallbackServerContext* ctx, const tfplugin5::GetResourceIdentitySchemas::Request* req,
-    tfplugin5::GetResourceIdentitySchemas::Response* resp) {
-  return Answered(ctx, GetResourceIdentitySchemas(kNoContext, req, resp));
 }
 
 }  // namespace tfplugin::internal

@@ -41,15 +41,6 @@ void Shutdown(const std::shared_ptr<grpc::Channel>& channel) {
   ASSERT_TRUE(stub->Shutdown(&ctx, {}, &out).ok());
 }
 
-// A call's diagnostics, or the gRPC error when the call itself failed.
-template <typename Response>
-std::string Outcome(const grpc::Status& status, const Response& response) {
-  if (!status.ok()) return "gRPC error: " + status.error_message();
-  std::string summaries;
-  for (const auto& d : response.diagnostics()) summaries += d.summary();
-  return summaries;
-}
-
 // Reads the toy's data source of `type`; the call's diagnostics, or the
 // gRPC error when the call itself failed.
 std::string ReadDataSource(const std::shared_ptr<grpc::Channel>& channel, const std::string& type) {
@@ -60,25 +51,11 @@ std::string ReadDataSource(const std::shared_ptr<grpc::Channel>& channel, const 
   request.set_type_name(type);
   request.mutable_config()->set_msgpack(std::string("\x80", 1));  // {}
   tfplugin5::ReadDataSource::Response response;
-  return Outcome(stub->ReadDataSource(&ctx, request, &response), response);
-}
-
-// {id = null, x = "a"} and null, in msgpack
-const std::string kXIsA{'\x82', '\xa2', 'i', 'd', '\xc0', '\xa1', 'x', '\xa1', 'a'};
-const std::string kNull("\xc0", 1);
-
-// Plans the toy resource of `type` from nothing to `config`; the call's
-// diagnostics, or the gRPC error when the call itself failed.
-std::string Plan(const std::shared_ptr<grpc::Channel>& channel, const std::string& type, const std::string& config,
-                 std::chrono::seconds deadline = 30s) {
-  auto stub = tfplugin5::Provider::NewStub(channel);
-  grpc::ClientContext ctx;
-  ctx.set_deadline(std::chrono::system_clock::now() + deadline);
-  tfplugin5::PlanResourceChange::Request request;
-  request.set_type_name(type);
-  request.mutable_config()->set_msgpack(config);
-  tfplugin5::PlanResourceChange::Response response;
-  return Outcome(stub->PlanResourceChange(&ctx, request, &response), response);
+  auto status = stub->ReadDataSource(&ctx, request, &response);
+  if (!status.ok()) return "gRPC error: " + status.error_message();
+  std::string summaries;
+  for (const auto& d : response.diagnostics()) summaries += d.summary();
+  return summaries;
 }
 
 // A read of the toy's data source whose handler never returns; the call
@@ -219,36 +196,6 @@ TEST(PluginProcess, CallsAreAnsweredWhileOthersHang) {
   kill(p->pid(), SIGTERM);
   EXPECT_TRUE(p->WaitForExit(10s).has_value());
   for (auto& t : stuck) t.join();
-}
-
-// A plan computes where gRPC takes it off the connection, but a diff
-// customiser may wait on the service: plans that wait there, more of them
-// than gRPC has threads for such calls, hold up no other call, and a stop
-// ends their waits.
-TEST(PluginProcess, PlansWaitingInTheirDiffCustomiserHoldUpNoOtherCall) {
-  auto p = StartToy();
-  ASSERT_TRUE(p);
-  auto channel = p->Connect(ClientCert::Trusted);
-  constexpr int kWaiting = 20;
-  std::vector<std::string> waited(kWaiting);
-  std::vector<std::thread> planners;
-  for (int i = 0; i < kWaiting; ++i) {
-    planners.emplace_back([&, i] { waited[i] = Plan(channel, "toy_waiting", kXIsA); });
-  }
-  std::this_thread::sleep_for(500ms);  // the plans are waiting
-  EXPECT_EQ(Plan(channel, "toy_waiting", kNull, 5s), "");  // nothing to customise
-  tfplugin5::GetProviderSchema::Response schema;
-  EXPECT_TRUE(GetSchema(channel, &schema).ok());
-  EXPECT_EQ(ReadDataSource(channel, "toy_lookup").find("gRPC error"), std::string::npos);
-  const auto interrupted = std::chrono::steady_clock::now();
-  kill(p->pid(), SIGINT);
-  for (auto& t : planners) t.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
-  for (const auto& w : waited) EXPECT_EQ(w, "stopped while waiting");
-  kill(p->pid(), SIGTERM);
-  auto code = p->WaitForExit(10s);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
 }
 
 TEST(PluginProcess, WithoutTheHostsCertificateServesPlainGrpc) {

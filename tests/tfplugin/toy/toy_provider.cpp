@@ -210,25 +210,12 @@ Resource Waiting() {
   return r;
 }
 
-// A resource whose diff customiser waits until the host's stop, as one
-// that asks the service would while the service is slow.
-Resource WaitingPlan() {
-  Resource r;
-  r.schema = {{"x", String().Optional()}};
-  r.read = [](Context&, ResourceData&, const std::any&) -> Result { return Ok(); };
-  r.customizeDiff = [](Context& ctx, const ResourceDiff&, const std::any&) -> Result {
-    if (ctx.SleepFor(std::chrono::minutes(10))) return Fail("waited ten minutes without a stop");
-    return Fail("stopped while waiting");
-  };
-  return r;
-}
-
 Provider ToyProvider() {
   Provider p;
   p.schema = {
       {"store", String().Required().DefaultFromEnv("TOY_STORE").Description("Directory of the things")},
   };
-  p.resources = {{"toy_thing", Thing()}, {"toy_waiting", WaitingPlan()}};
+  p.resources = {{"toy_thing", Thing()}};
   p.dataSources = {{"toy_lookup", Lookup()}, {"toy_stuck", Stuck()}, {"toy_waiting", Waiting()}};
   p.configure = [](Context&, ResourceData& config) -> std::expected<std::any, Error> {
     fs::path dir = config.GetString("store");

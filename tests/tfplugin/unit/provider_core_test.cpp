@@ -376,54 +376,6 @@ TEST(Plan, TheDiffCustomiserTellsUnknownFromKnownAndItsDiagnosticsKeepTheirPaths
   EXPECT_FALSE(seen.isNew);
 }
 
-// The service answers a plan without waiting unless the customiser is due,
-// and runs the customiser elsewhere when it is: PlanChange must say due
-// exactly when the whole plan would run it, and run nothing itself.
-TEST(Plan, TheCustomiserIsDueOnlyForAChangeAndRunsOnlyInItsOwnStep) {
-  int calls = 0;
-  Harness h([&](Harness& setup) {
-    setup.thing.customizeDiff = [&](Context&, const ResourceDiff&, const std::any&) -> Result {
-      ++calls;
-      return WarningAt({"name"}, "customised");
-    };
-  });
-  ValueMap unchanged = Existing().AsMap();
-  for (const char* computed : {"id", "serial", "token", "size"}) unchanged[computed] = Value();
-  struct Case {
-    const char* name;
-    Value prior, config;
-    bool due;
-  };
-  const Case cases[] = {
-      {"create", Value::Null(), ThingConfig({{"name", Value("n")}, {"region", Value("eu")}}), true},
-      {"update", Existing(), With(Value::Object(unchanged), "name", Value("m")), true},
-      {"no change", Existing(), Value::Object(unchanged), false},
-      {"destroy", Existing(), Value::Null(), false},
-      {"invalid configuration", Value::Null(), ThingConfig({{"name", Value("")}, {"region", Value("eu")}}), false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    calls = 0;
-    PlanResult stepped = h.core->PlanChange(h.Thing(), c.prior, c.config);
-    EXPECT_EQ(stepped.customiserDue, c.due);
-    EXPECT_EQ(calls, 0);
-    if (stepped.customiserDue) h.core->CustomiseDiff(h.Thing(), c.prior, stepped);
-    EXPECT_FALSE(stepped.customiserDue);
-    EXPECT_EQ(calls, c.due ? 1 : 0);
-
-    PlanResult whole = h.core->PlanResourceChange(h.Thing(), c.prior, c.config);
-    EXPECT_EQ(calls, c.due ? 2 : 0);
-    EXPECT_EQ(stepped.planned, whole.planned);
-    EXPECT_EQ(stepped.requiresReplace, whole.requiresReplace);
-    ASSERT_EQ(stepped.diags.size(), whole.diags.size());
-    for (size_t i = 0; i < whole.diags.size(); ++i) EXPECT_EQ(stepped.diags[i].summary, whole.diags[i].summary);
-    if (c.due) {
-      ASSERT_FALSE(whole.diags.empty());
-      EXPECT_EQ(whole.diags.back().summary, "customised");
-    }
-  }
-}
-
 TEST(Handlers, WhatTheyThrowBecomesAnErrorOfTheCall) {
   Harness h([](Harness& setup) {
     setup.thing.create = [](Context&, ResourceData& d, const std::any& meta) -> Result {

@@ -12,10 +12,6 @@ namespace {
 using fixtures::Obj;
 using fixtures::ThingConfig;
 
-// The calls' bodies, called without a server (each call also has a callback
-// form, which takes a callback context).
-grpc::ServerContext* const kDirect = nullptr;
-
 struct Service {
   std::shared_ptr<ProviderCore> core;
   std::unique_ptr<ProviderService> service;
@@ -61,7 +57,7 @@ TEST(ProviderService, PlansAndAppliesOverMsgpack) {
   *planReq.mutable_prior_state() = s.Encode(Existing());
   *planReq.mutable_config() = s.Encode(config);
   tfplugin5::PlanResourceChange::Response plan;
-  ASSERT_TRUE(s.service->PlanResourceChange(kDirect, &planReq, &plan).ok());
+  ASSERT_TRUE(s.service->PlanResourceChange(nullptr, &planReq, &plan).ok());
   ASSERT_EQ(plan.diagnostics_size(), 0);
   ASSERT_EQ(plan.requires_replace_size(), 1);
   EXPECT_EQ(plan.requires_replace(0).steps(0).attribute_name(), "region");
@@ -73,7 +69,7 @@ TEST(ProviderService, PlansAndAppliesOverMsgpack) {
   *applyReq.mutable_prior_state() = s.Encode(Value::Null());
   *applyReq.mutable_planned_state() = plan.planned_state();
   tfplugin5::ApplyResourceChange::Response applied;
-  ASSERT_TRUE(s.service->ApplyResourceChange(kDirect, &applyReq, &applied).ok());
+  ASSERT_TRUE(s.service->ApplyResourceChange(nullptr, &applyReq, &applied).ok());
   ASSERT_EQ(applied.diagnostics_size(), 0);
   const Value state = s.Decode(applied.new_state());
   EXPECT_EQ(state.Get("serial"), Value("S-1"));
@@ -86,7 +82,7 @@ TEST(ProviderService, AnswersBadRequestsWithDiagnosticsNotFailures) {
   garbled.set_type_name("thing");
   garbled.mutable_config()->set_msgpack(std::string("\x81\xa1", 2));
   tfplugin5::PlanResourceChange::Response r1;
-  ASSERT_TRUE(s.service->PlanResourceChange(kDirect, &garbled, &r1).ok());
+  ASSERT_TRUE(s.service->PlanResourceChange(nullptr, &garbled, &r1).ok());
   ASSERT_EQ(r1.diagnostics_size(), 1);
   EXPECT_EQ(r1.diagnostics(0).summary(), "Invalid configuration value from the host");
   EXPECT_EQ(r1.diagnostics(0).severity(), tfplugin5::Diagnostic::ERROR);
@@ -94,7 +90,7 @@ TEST(ProviderService, AnswersBadRequestsWithDiagnosticsNotFailures) {
   tfplugin5::ReadResource::Request unknownType;
   unknownType.set_type_name("nothing");
   tfplugin5::ReadResource::Response r2;
-  ASSERT_TRUE(s.service->ReadResource(kDirect, &unknownType, &r2).ok());
+  ASSERT_TRUE(s.service->ReadResource(nullptr, &unknownType, &r2).ok());
   ASSERT_EQ(r2.diagnostics_size(), 1);
   EXPECT_EQ(r2.diagnostics(0).summary(), "unknown resource type \"nothing\"");
 }
@@ -105,7 +101,7 @@ TEST(ProviderService, UpgradesJsonStateAndRefusesTheLegacyFlatForm) {
   req.set_type_name("thing");
   req.mutable_raw_state()->set_json(R"({"id":"t-1","name":"n","region":"eu","gone":1})");
   tfplugin5::UpgradeResourceState::Response resp;
-  ASSERT_TRUE(s.service->UpgradeResourceState(kDirect, &req, &resp).ok());
+  ASSERT_TRUE(s.service->UpgradeResourceState(nullptr, &req, &resp).ok());
   ASSERT_EQ(resp.diagnostics_size(), 0);
   EXPECT_EQ(s.Decode(resp.upgraded_state()).Get("name"), Value("n"));
 
@@ -113,7 +109,7 @@ TEST(ProviderService, UpgradesJsonStateAndRefusesTheLegacyFlatForm) {
   flat.set_type_name("thing");
   (*flat.mutable_raw_state()->mutable_flatmap())["id"] = "t-1";
   tfplugin5::UpgradeResourceState::Response flatResp;
-  ASSERT_TRUE(s.service->UpgradeResourceState(kDirect, &flat, &flatResp).ok());
+  ASSERT_TRUE(s.service->UpgradeResourceState(nullptr, &flat, &flatResp).ok());
   EXPECT_EQ(flatResp.diagnostics_size(), 1);
 }
 
@@ -123,7 +119,7 @@ TEST(ProviderService, ImportsAStateHoldingOnlyTheId) {
   req.set_type_name("thing");
   req.set_id("t-7");
   tfplugin5::ImportResourceState::Response resp;
-  ASSERT_TRUE(s.service->ImportResourceState(kDirect, &req, &resp).ok());
+  ASSERT_TRUE(s.service->ImportResourceState(nullptr, &req, &resp).ok());
   ASSERT_EQ(resp.imported_resources_size(), 1);
   EXPECT_EQ(resp.imported_resources(0).type_name(), "thing");
   const Value state = s.Decode(resp.imported_resources(0).state());
@@ -134,7 +130,7 @@ TEST(ProviderService, ImportsAStateHoldingOnlyTheId) {
 TEST(ProviderService, OffersItsSchemaForCaching) {
   Service s;
   tfplugin5::GetProviderSchema::Response resp;
-  ASSERT_TRUE(s.service->GetSchema(kDirect, nullptr, &resp).ok());
+  ASSERT_TRUE(s.service->GetSchema(nullptr, nullptr, &resp).ok());
   EXPECT_TRUE(resp.server_capabilities().get_provider_schema_optional());
   EXPECT_FALSE(resp.server_capabilities().plan_destroy());
   EXPECT_TRUE(resp.resource_schemas().contains("thing"));
