@@ -141,8 +141,21 @@ const Value& Value::Get(const std::string& key) const {
   return it == m.end() ? NullValue() : it->second;
 }
 
+namespace {
+
+template <typename Held, typename Data>
+bool SameShared(const Data& a, const Data& b) {
+  const auto* x = std::get_if<std::shared_ptr<const Held>>(&a);
+  const auto* y = std::get_if<std::shared_ptr<const Held>>(&b);
+  return x && y && *x == *y;
+}
+
+}  // namespace
+
 bool Value::operator==(const Value& other) const {
   if (kind_ != other.kind_) return false;
+  // Values never change once made: a list or map shared is equal to itself.
+  if (SameShared<ValueMap>(data_, other.data_) || SameShared<ValueList>(data_, other.data_)) return true;
   switch (kind_) {
     case Kind::Null:
     case Kind::Unknown: return true;

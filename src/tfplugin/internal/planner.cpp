@@ -15,15 +15,63 @@ struct Planner {
     if (config.IsNull() || config.IsUnknown()) return config;
     // A new object (or a new block element) has no prior values to keep.
     const bool fresh = prior.IsNull() || replacing;
+    // Most plans change nothing: while every attribute is planned as it
+    // was, the prior object is the plan, and no map is built until one
+    // differs. The prior object must then hold the block's attributes alone.
+    bool asBefore = !fresh && HoldsExactly(block, prior);
+    std::size_t kept = 0;  // the leading attributes planned as they were
     ValueMap out;
     AttributeCursor priorValues(prior), configured(config);
     // In the block's order, which is the map's: each goes in at the end.
     for (const auto& attr : block.attributes) {
-      out.emplace_hint(out.end(), attr.name,
-                       PlanAttribute(attr, priorValues.At(attr.name), configured.At(attr.name), fresh));
+      const Value& before = priorValues.At(attr.name);
+      Value planned = PlanAttribute(attr, before, configured.At(attr.name), fresh);
+      if (asBefore) {
+        if (planned == before) {
+          ++kept;
+          continue;
+        }
+        asBefore = false;
+        AttributeCursor keptValues(prior);
+        for (std::size_t i = 0; i < kept; ++i) {
+          const std::string& name = block.attributes[i].name;
+          out.emplace_hint(out.end(), name, keptValues.At(name));
+        }
+      }
+      out.emplace_hint(out.end(), attr.name, std::move(planned));
+    }
+    if (asBefore) {
+      if (!MarksAnyRecomputed(block, prior, config)) return prior;
+      out = prior.AsMap();
     }
     if (!fresh) MarkRecomputed(block, prior, config, out);
     return Value::Object(std::move(out));
+  }
+
+  // Whether `object` has an entry for each attribute of the block and no other.
+  static bool HoldsExactly(const Block& block, const Value& object) {
+    if (object.kind() != Value::Kind::Object) return false;
+    const ValueMap& entries = object.AsMap();
+    if (entries.size() != block.attributes.size()) return false;
+    auto entry = entries.begin();
+    for (const auto& attr : block.attributes) {
+      if (entry->first != attr.name) return false;
+      ++entry;
+    }
+    return true;
+  }
+
+  // Whether MarkRecomputed changes a plan that keeps every prior value: only
+  // a trigger whose value is not wholly known then counts as changed.
+  static bool MarksAnyRecomputed(const Block& block, const Value& prior, const Value& config) {
+    for (const auto& attr : block.attributes) {
+      if (!attr.decl.computed || attr.decl.recomputedWhenChanged.empty()) continue;
+      if (!config.Get(attr.name).IsNull()) continue;
+      for (const auto& trigger : attr.decl.recomputedWhenChanged) {
+        if (block.Find(trigger) && !prior.Get(trigger).IsWhollyKnown()) return true;
+      }
+    }
+    return false;
   }
 
   // A computed value kept from the prior state, whose attribute is declared

@@ -92,6 +92,47 @@ TEST(PlanUpdate, KeepsComputedValuesAndReplacesOnlyForForceNewChanges) {
   EXPECT_EQ(PlanChange(*block, existing, ConfigOf(existing, {}), kEnv).planned, existing);
 }
 
+// A plan that keeps every prior value is the prior object itself; one that
+// changes an attribute holds every other attribute as it was; a prior
+// object of another shape than the block's is never taken for the plan.
+TEST(PlanUpdate, KeepsThePriorObjectOnlyWhenNothingChangesAndItHasTheBlocksShape) {
+  auto block = fixtures::ThingBlock();
+  const Value existing = ExistingThing();
+  ValueMap lacking = existing.AsMap();
+  lacking.erase("note");
+  ValueMap extra = existing.AsMap();
+  extra["zzz_gone"] = Value("x");
+  struct Case {
+    const char* what;
+    Value prior;
+    ValueMap changes;
+    bool samePrior;
+  } cases[] = {
+      {"no change", existing, {}, true},
+      {"the first attribute by name changed", existing, {{"enabled", Value(true)}}, false},
+      {"an attribute in the middle changed", existing, {{"name", Value("m")}}, false},
+      {"the last attribute by name changed", existing, {{"zone", Value("z")}}, false},
+      {"prior lacks an attribute", Value::Object(lacking), {}, false},
+      {"prior has an attribute the block lacks", Value::Object(extra), {}, false},
+  };
+  std::vector<std::string> names;
+  for (const auto& attr : block->attributes) names.push_back(attr.name);
+  ASSERT_EQ(names.front(), "enabled");
+  ASSERT_EQ(names.back(), "zone");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto plan = PlanChange(*block, c.prior, ConfigOf(existing, c.changes), kEnv);
+    EXPECT_EQ(&plan.planned.AsMap() == &c.prior.AsMap(), c.samePrior);
+    std::vector<std::string> planned;
+    for (const auto& [name, value] : plan.planned.AsMap()) {
+      planned.push_back(name);
+      auto changed = c.changes.find(name);
+      EXPECT_EQ(value, changed != c.changes.end() ? changed->second : existing.Get(name)) << name;
+    }
+    EXPECT_EQ(planned, names);
+  }
+}
+
 // The host rejects a plan that gives a value to a non-computed attribute
 // the configuration leaves null, even when the prior state held its zero.
 TEST(PlanUpdate, AnUnsetNonComputedAttributeIsPlannedNullWhateverThePriorHeld) {
