@@ -12,8 +12,9 @@ namespace {
 
 // Whether `entry` ("NAME=value") is the host's cookie with its value.
 // Compared by hand: this runs before the C library and any sanitizer
-// runtime are set up, so nothing they provide (or intercept) is called.
-bool IsHostsCookie(const char* entry) {
+// runtime are set up, so nothing they provide (or intercept) is called, and
+// a sanitizer build leaves these two functions uninstrumented.
+__attribute__((no_sanitize("address", "thread", "undefined"))) bool IsHostsCookie(const char* entry) {
   const char* key = kMagicCookieKey;
   while (*key && *entry == *key) ++key, ++entry;
   if (*key || *entry != '=') return false;
@@ -32,7 +33,7 @@ bool IsHostsCookie(const char* entry) {
 // loader calls ahead of every library's constructors and of the static
 // initialisation of gRPC and the rest. What arrives stays pending until
 // the serving thread that takes these signals is up.
-void BlockAtLoad(int, char**, char** envp) {
+__attribute__((no_sanitize("address", "thread", "undefined"))) void BlockAtLoad(int, char**, char** envp) {
   bool underHost = false;
   for (char** e = envp; e && *e; ++e) underHost = underHost || IsHostsCookie(*e);
   if (!underHost) return;
