@@ -445,6 +445,8 @@ class Run:
             self.note(f"step {step}: stuck; its output so far:\n{(stuck.stdout or b'')[-2500:]!r}")
             raise InvariantBroken(f"(e) step {step} did not end within {stuck.timeout} s") from None
         self.note(f"step {step}", result)
+        if fault[0] == "interrupt":
+            self.restore_state_the_host_emptied(result)
         self.settle()
         # Any apply may carry out a suffix change an earlier step left
         # pending: the request log tells which site recoveries it switched off.
@@ -459,6 +461,23 @@ class Run:
             self.check_state_matches(self.state_instances(), "the state the step left",
                                      name_read=action != "refresh", nodes_read=not self.nodes_remade)
         self.check_plan()
+
+    def restore_state_the_host_emptied(self, result):
+        """A Ctrl-C can meet a plugin process the host is just starting
+        before any of the plugin's code runs (in the host's fork and exec or
+        the loader, where no plugin can take the signal): the host then
+        reports "Unrecognized remote plugin message" and, in an apply, leaves
+        the state file empty with everything in its backup
+        (docs/compatibility.md). The user puts the backup back, as here; the
+        invariants then hold for the state it holds."""
+        state = self.ws.dir / "terraform.tfstate"
+        backup = self.ws.dir / "terraform.tfstate.backup"
+        if "Unrecognized remote plugin message" not in result.output or not backup.exists():
+            return
+        if state.exists() and state.read_text().strip():
+            return
+        state.write_text(backup.read_text())
+        self.note("the host emptied the state after a Ctrl-C met a plugin it was starting: its backup restored")
 
     def apply_in_background(self, since, requests, act, *args):
         """An apply that meets `act` once the service has seen `requests`
