@@ -2,7 +2,8 @@
 # Our plugin side by side with a provider built on the Go plugin framework
 # (terraform-provider-time v0.14.2, built from its Go module), on the same
 # machine, in interleaved runs; then the JSON codec against the bare JSON
-# library. Prints each ratio against its goal (docs/performance.md).
+# library, and what an empty gRPC call costs each plugin. Prints each ratio
+# against its goal (docs/performance.md).
 #
 #   bench/compare_go_peer.sh [--runs N]
 #
@@ -27,7 +28,7 @@ cache="${QEL_PEER_CACHE:-$HOME/.cache/terraform-provider-qel/bench-peer}"
 peer_version=v0.14.2
 peer="$cache/$peer_version/terraform-provider-time"
 
-QEL_BUILD_TARGETS="terraform-provider-qel bench_plugin_startup rest_codec_bench" \
+QEL_BUILD_TARGETS="terraform-provider-qel bench_plugin_startup bench_grpc_call_floor rest_codec_bench" \
   bash "$root/scripts/build.sh" "$build" -DQEL_BENCH=ON >&2
 ours="$build/bin/terraform-provider-qel"
 
@@ -45,14 +46,15 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_plugin_startup" --runs "$runs" "${plugins[@]}" | tee "$out/startup.txt" >&2
 "$build/bench/rest_codec_bench" --benchmark_filter='/1000$' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/codec.json" 2>/dev/null
+"$build/bench/bench_grpc_call_floor" --calls 20000 --threads 10 "${plugins[@]}" | tee "$out/floor.txt" >&2
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$out/startup.txt" "$out/codec.json" "$ours" "$peer" "$load_before" "$load_after" "$runs" <<'EOF'
+python3 - "$out/startup.txt" "$out/codec.json" "$ours" "$peer" "$load_before" "$load_after" "$runs" "$out/floor.txt" <<'EOF'
 import json
 import os
 import sys
 
-startup_file, codec_file, ours, peer, load_before, load_after, runs = sys.argv[1:]
+startup_file, codec_file, ours, peer, load_before, load_after, runs, floor_file = sys.argv[1:]
 summary = {}
 for line in open(startup_file):
     if line.startswith("summary "):
@@ -89,4 +91,19 @@ for name, mine, theirs, goal in rows:
         continue
     ratio = mine / theirs
     print(f"| {name} | {mine:.2f} | {theirs:.2f} | {ratio:.2f} | at most {goal:g} | {'yes' if ratio <= goal else 'no'} |")
+
+# The floor under every call: not a goal, the cost of the gRPC server
+# itself, which bounds what a read or a plan call can cost.
+floor = {}
+for line in open(floor_file):
+    if line.startswith("call-floor "):
+        _, binary, *fields = line.split()
+        floor[binary] = dict(f.split("=") for f in fields)
+if ours in floor:
+    mine = floor[ours]
+    text = f"{float(mine['cpu_ms_per_call']):.3f} ms ({float(mine['system_ms_per_call']):.3f} system)"
+    if peer in floor:
+        text += f", Go peer {float(floor[peer]['cpu_ms_per_call']):.3f} ms ({float(floor[peer]['system_ms_per_call']):.3f} system)"
+    print()
+    print(f"empty gRPC call, plugin CPU, {mine['threads']} client threads: ours {text}")
 EOF

@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/plugin_process.hpp"
-#include "tfplugin/proto/plugin.grpc.pb.h"
+#include "plugin_under_test.hpp"
 #include "tfplugin/proto/tfplugin5.grpc.pb.h"
 #include "tfplugin/proto/tfplugin6_schema.grpc.pb.h"
 
@@ -49,16 +48,11 @@ grpc::Status GetSchema(const std::shared_ptr<grpc::Channel>& channel, const std:
 
 bool RunToSchema(const std::string& binary, Samples& samples) {
   const auto start = Clock::now();
-  PluginProcess::Options options;
-  options.env["PLUGIN_PROTOCOL_VERSIONS"] = "5,6";
-  auto plugin = PluginProcess::Start(binary, options);
-  if (!plugin) {
-    std::fprintf(stderr, "cannot start %s: %s\n", binary.c_str(), plugin.error().c_str());
-    return false;
-  }
+  auto plugin = bench::StartPlugin(binary);
+  if (!plugin) return false;
   const double handshakeMs = Ms(Clock::now() - start);
-  const std::string protocol = (*plugin)->handshake().protocolVersion;
-  auto channel = (*plugin)->Connect(PluginProcess::ClientCert::Trusted);
+  const std::string protocol = plugin->handshake().protocolVersion;
+  auto channel = plugin->Connect(PluginProcess::ClientCert::Trusted);
   const grpc::Status status = GetSchema(channel, protocol);
   const double schemaMs = Ms(Clock::now() - start);
   if (!status.ok()) {
@@ -68,13 +62,8 @@ bool RunToSchema(const std::string& binary, Samples& samples) {
   samples.protocol = protocol;
   samples.handshakeMs.push_back(handshakeMs);
   samples.schemaMs.push_back(schemaMs);
-  samples.peakRssKb.push_back((*plugin)->PeakRssKb());
-
-  auto controller = plugin::GRPCController::NewStub(channel);
-  grpc::ClientContext shutdownCtx;
-  plugin::Empty empty;
-  (void)controller->Shutdown(&shutdownCtx, {}, &empty);
-  (*plugin)->WaitForExit(std::chrono::seconds(10));
+  samples.peakRssKb.push_back(plugin->PeakRssKb());
+  bench::ShutDown(*plugin, channel);
   return true;
 }
 

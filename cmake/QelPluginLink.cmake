@@ -188,6 +188,11 @@ function(qel_link_plugin target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/openssl_defaults.cpp)
   target_link_options(${target} PRIVATE -Wl,--wrap=PEM_read_bio_PrivateKey
     -Wl,--wrap=PEM_read_bio_X509 -Wl,--wrap=PEM_read_bio_X509_AUX)
+  # gRPC's event engine starts its thread pool at its floor, not one thread
+  # per core: src/plugin_link/event_engine_pool.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/event_engine_pool.cpp)
+  target_link_options(${target} PRIVATE -Wl,--wrap=gpr_cpu_num_cores
+    -Wl,--wrap=_ZN17grpc_event_engine12experimental10ThreadPoolC1Ev)
   target_link_options(${target} PRIVATE -static-libstdc++
     -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
