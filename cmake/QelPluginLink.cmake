@@ -188,6 +188,10 @@ function(qel_link_plugin target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/openssl_defaults.cpp)
   target_link_options(${target} PRIVATE -Wl,--wrap=PEM_read_bio_PrivateKey
     -Wl,--wrap=PEM_read_bio_X509 -Wl,--wrap=PEM_read_bio_X509_AUX)
+  # The handshake's decode of the host's certificate gives the one gRPC read
+  # as trusted: src/plugin_link/tls_host_certificate.cpp.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/tls_host_certificate.cpp)
+  target_link_options(${target} PRIVATE -Wl,--wrap=d2i_X509)
   # gRPC's event engine starts its thread pool at its floor, not one thread
   # per core: src/plugin_link/event_engine_pool.cpp.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin_link/event_engine_pool.cpp)

@@ -23,9 +23,7 @@ thread_local bool buildingEventEnginePool = false;
 
 extern "C" unsigned __real_gpr_cpu_num_cores();
 
-extern "C" unsigned __wrap_gpr_cpu_num_cores() {
-  return buildingEventEnginePool ? 1U : __real_gpr_cpu_num_cores();
-}
+extern "C" unsigned __wrap_gpr_cpu_num_cores() { return buildingEventEnginePool ? 1U : __real_gpr_cpu_num_cores(); }
 
 // grpc_event_engine::experimental::ThreadPool::ThreadPool(), the complete
 // object's constructor: the one the event engine's code calls.

@@ -12,6 +12,7 @@
 
 #include <string_view>
 
+#include "plugin_link/tls_host_certificate.hpp"
 #include "tfplugin/internal/tls_certificate.hpp"
 
 namespace {
@@ -67,9 +68,13 @@ X509* __wrap_PEM_read_bio_X509(BIO* bio, X509** out, pem_password_cb* cb, void* 
   return __real_PEM_read_bio_X509(bio, out, cb, u);
 }
 
+// gRPC reads its trusted roots (the host's certificate) this way too; those
+// are remembered for the handshake's decode (tls_host_certificate.cpp).
 X509* __wrap_PEM_read_bio_X509_AUX(BIO* bio, X509** out, pem_password_cb* cb, void* u) {
   if (X509* cert = ReadBack(bio, out, tfplugin::internal::CertificateOfPem, X509_free)) return cert;
-  return __real_PEM_read_bio_X509_AUX(bio, out, cb, u);
+  X509* cert = __real_PEM_read_bio_X509_AUX(bio, out, cb, u);
+  if (cert) plugin_link::RememberTrustedCertificate(cert);
+  return cert;
 }
 
 }  // extern "C"

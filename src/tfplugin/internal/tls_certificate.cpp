@@ -1,7 +1,10 @@
 #include "tfplugin/internal/tls_certificate.hpp"
 
+// The key is made through OpenSSL's EC_KEY functions, which 3.0 marks as
+// deprecated (see GenerateTlsIdentity for why); this file alone uses them.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/bio.h>
-#include <openssl/core_names.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -51,27 +54,17 @@ bool AddExtension(X509* cert, int nid, const char* value) {
 constexpr std::size_t kPointSize = 65;
 constexpr std::size_t kScalarSize = 32;
 
-// The certificate's public key as the algorithm and the point's octets:
-// OpenSSL 3 would otherwise look up an encoder for the key first, which
-// costs more than the rest of the certificate.
-bool SetPublicKey(X509* cert, const unsigned char* point) {
-  auto* bits = static_cast<unsigned char*>(OPENSSL_memdup(point, kPointSize));
-  if (!bits) return false;
-  if (X509_PUBKEY_set0_param(X509_get_X509_PUBKEY(cert), OBJ_nid2obj(NID_X9_62_id_ecPublicKey), V_ASN1_OBJECT,
-                             OBJ_nid2obj(NID_X9_62_prime256v1), bits, static_cast<int>(kPointSize)) != 1) {
-    OPENSSL_free(bits);
-    return false;
-  }
-  return true;
-}
-
 // The private key in its SEC 1 form ("EC PRIVATE KEY"), whose DER for a
 // P-256 key has one fixed layout: version 1, the scalar, the curve and the
-// point. Written directly for the same reason as the public key.
-std::optional<std::string> EcPrivateKeyPem(EVP_PKEY* key, const unsigned char* point) {
-  BIGNUM* scalar = nullptr;
-  if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_PRIV_KEY, &scalar) != 1) return std::nullopt;
-  const BnPtr owned(scalar);
+// point. Written directly: OpenSSL 3 would look up an encoder for the key
+// first, which costs more than the rest of the identity.
+std::optional<std::string> EcPrivateKeyPem(const EC_KEY* key) {
+  const BIGNUM* scalar = EC_KEY_get0_private_key(key);
+  unsigned char point[kPointSize];
+  if (!scalar || EC_POINT_point2oct(EC_KEY_get0_group(key), EC_KEY_get0_public_key(key), POINT_CONVERSION_UNCOMPRESSED,
+                                    point, sizeof point, nullptr) != kPointSize) {
+    return std::nullopt;
+  }
   static constexpr unsigned char kHead[] = {0x30, 0x77, 0x02, 0x01, 0x01, 0x04, 0x20};
   static constexpr unsigned char kCurve[] = {0xa0, 0x0a, 0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0x3d,
                                              0x03, 0x01, 0x07, 0xa1, 0x44, 0x03, 0x42, 0x00};
@@ -104,10 +97,7 @@ struct MadeIdentity {
   std::mutex lock;
   std::string keyPem, certificatePem;
   KeyPtr key;
-  std::string certificateDer;
-  // The certificate as read from its encoding, with its public key decoded
-  // (the one GenerateTlsIdentity builds holds only the key's octets): the
-  // form a PEM read gives and TLS needs. Decoded at the first read, once.
+  // As built: its public key is the key object itself, as TLS needs it.
   CertPtr certificate;
 };
 
@@ -116,15 +106,35 @@ MadeIdentity& Made() {
   return *made;
 }
 
-void Remember(const TlsIdentity& identity, KeyPtr key, std::string certificateDer) {
+void Remember(const TlsIdentity& identity, KeyPtr key, CertPtr certificate) {
   MadeIdentity& made = Made();
   const std::lock_guard hold(made.lock);
   OPENSSL_cleanse(made.keyPem.data(), made.keyPem.size());
   made.keyPem = identity.privateKeyPem;
   made.certificatePem = identity.certificatePem;
   made.key = std::move(key);
-  made.certificateDer = std::move(certificateDer);
-  made.certificate.reset();
+  made.certificate = std::move(certificate);
+}
+
+// A fresh P-256 key, made as an EC_KEY. OpenSSL 3.0 keeps such a key in its
+// legacy form, and setting it as a certificate's public key then encodes
+// its point directly and keeps the key object in the certificate: the
+// certificate goes to TLS as built. A key made through the provider
+// functions (EVP_EC_gen) would need an encoder set up to become the
+// certificate's key, or, set as octets, a decoder to read the certificate
+// back with its key, which is about a twentieth of a start's work.
+KeyPtr NewP256Key() {
+  EC_KEY* ec = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  if (!ec || EC_KEY_generate_key(ec) != 1) {
+    EC_KEY_free(ec);
+    return nullptr;
+  }
+  KeyPtr key(EVP_PKEY_new());
+  if (!key || EVP_PKEY_assign_EC_KEY(key.get(), ec) != 1) {
+    EC_KEY_free(ec);
+    return nullptr;
+  }
+  return key;
 }
 
 std::unexpected<std::string> Failure(const char* step) {
@@ -134,7 +144,7 @@ std::unexpected<std::string> Failure(const char* step) {
 }  // namespace
 
 std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
-  KeyPtr key(EVP_EC_gen("P-256"));
+  KeyPtr key = NewP256Key();
   if (!key) return Failure("key generation failed");
 
   CertPtr cert(X509_new());
@@ -155,12 +165,7 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
                              -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
-  unsigned char point[kPointSize];
-  std::size_t pointSize = 0;
-  if (EVP_PKEY_get_octet_string_param(key.get(), OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &pointSize) != 1 ||
-      pointSize != kPointSize || !SetPublicKey(cert.get(), point)) {
-    return Failure("public key");
-  }
+  if (X509_set_pubkey(cert.get(), key.get()) != 1) return Failure("public key");
 
   // The host trusts exactly this certificate, as its own root.
   if (!AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
@@ -173,7 +178,7 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
 
   TlsIdentity identity;
   BioPtr certBio(BIO_new(BIO_s_mem()));
-  auto keyPem = EcPrivateKeyPem(key.get(), point);
+  auto keyPem = EcPrivateKeyPem(EVP_PKEY_get0_EC_KEY(key.get()));
   if (!certBio || !keyPem || PEM_write_bio_X509(certBio.get(), cert.get()) != 1) {
     return Failure("PEM encoding failed");
   }
@@ -184,8 +189,8 @@ std::expected<TlsIdentity, std::string> GenerateTlsIdentity() {
   const int derSize = i2d_X509(cert.get(), &der);
   if (derSize <= 0) return Failure("DER encoding failed");
   identity.certificateBase64 = Base64NoPadding(der, derSize);
-  Remember(identity, std::move(key), std::string(reinterpret_cast<const char*>(der), static_cast<size_t>(derSize)));
   OPENSSL_free(der);
+  Remember(identity, std::move(key), std::move(cert));
   return identity;
 }
 
@@ -199,12 +204,7 @@ EVP_PKEY* PrivateKeyOfPem(std::string_view pem) {
 X509* CertificateOfPem(std::string_view pem) {
   MadeIdentity& made = Made();
   const std::lock_guard hold(made.lock);
-  if (made.certificateDer.empty() || pem != made.certificatePem) return nullptr;
-  if (!made.certificate) {
-    const auto* at = reinterpret_cast<const unsigned char*>(made.certificateDer.data());
-    made.certificate.reset(d2i_X509(nullptr, &at, static_cast<long>(made.certificateDer.size())));
-  }
-  if (!made.certificate || X509_up_ref(made.certificate.get()) != 1) return nullptr;
+  if (!made.certificate || pem != made.certificatePem || X509_up_ref(made.certificate.get()) != 1) return nullptr;
   return made.certificate.get();
 }
 
