@@ -15,37 +15,43 @@ namespace {
 using namespace plix;
 
 // An SDDC-like record: scalar fields, nested structures and a list of
-// `hosts` host records of a dozen fields each.
+// `hosts` host records of a dozen fields each. Each record's fields are set
+// in name order, each value made just before its field, as the converter
+// builds every record the plugin sends (it walks the binding's field
+// table, which is ordered by name): the writer then walks the field
+// tables' nodes in the order they lie in memory. Set in another order, the
+// 3 MB record's walk is a cache miss per node and the benchmark measures
+// the machine's memory traffic more than the writer.
 std::shared_ptr<data::StructValue> LargeRecord(int hosts) {
   auto list = data::NewListValue();
   for (int i = 0; i < hosts; ++i) {
     auto host = data::NewStructValue("host");
-    host->SetField("id", data::NewStringValue("host-" + std::to_string(i) + "-5f0c2a4e-8d1b-4c3a-9e77-1a2b3c4d5e6f"));
-    host->SetField("name", data::NewStringValue("esx-" + std::to_string(i) + ".sddc.zandor.example"));
-    host->SetField("state", data::NewStringValue("READY"));
-    host->SetField("instance_type", data::NewStringValue("i3.metal"));
-    host->SetField("cpu_cores", data::NewIntegerValue(36));
-    host->SetField("memory_gib", data::NewIntegerValue(512));
-    host->SetField("storage_tib", data::NewDoubleValue(10.37 + i));
-    host->SetField("maintenance", data::NewBooleanValue(i % 7 == 0));
     host->SetField("availability_zone", data::NewStringValue("us-west-2a"));
+    host->SetField("cpu_cores", data::NewIntegerValue(36));
     host->SetField("esx_version", data::NewOptionalValue(data::NewStringValue("8.0.2")));
-    host->SetField("notes", data::NewOptionalValue());
-    auto nic = data::NewStructValue("nic", {{"mac", data::NewStringValue("0a:1b:2c:3d:4e:5f")},
-                                            {"ip", data::NewStringValue("10.2.0." + std::to_string(i % 250))}});
+    host->SetField("id", data::NewStringValue("host-" + std::to_string(i) + "-5f0c2a4e-8d1b-4c3a-9e77-1a2b3c4d5e6f"));
+    host->SetField("instance_type", data::NewStringValue("i3.metal"));
+    host->SetField("maintenance", data::NewBooleanValue(i % 7 == 0));
+    host->SetField("memory_gib", data::NewIntegerValue(512));
+    host->SetField("name", data::NewStringValue("esx-" + std::to_string(i) + ".sddc.zandor.example"));
+    auto nic = data::NewStructValue("nic", {{"ip", data::NewStringValue("10.2.0." + std::to_string(i % 250))},
+                                            {"mac", data::NewStringValue("0a:1b:2c:3d:4e:5f")}});
     host->SetField("nic", nic);
+    host->SetField("notes", data::NewOptionalValue());
+    host->SetField("state", data::NewStringValue("READY"));
+    host->SetField("storage_tib", data::NewDoubleValue(10.37 + i));
     list->Add(host);
   }
   auto record = data::NewStructValue("sddc");
+  record->SetField("created", data::NewStringValue("2024-05-01T10:30:00.000Z"));
+  record->SetField("hosts", list);
   record->SetField("id", data::NewStringValue("a5c0f1e2-3b4d-4c5e-8f9a-0b1c2d3e4f50"));
   record->SetField("name", data::NewStringValue("production-west"));
-  record->SetField("org_id", data::NewStringValue("org-8b1c"));
-  record->SetField("created", data::NewStringValue("2024-05-01T10:30:00.000Z"));
   record->SetField("num_hosts", data::NewIntegerValue(hosts));
-  record->SetField("hosts", list);
+  record->SetField("org_id", data::NewStringValue("org-8b1c"));
   record->SetField("resource_config",
-                   data::NewStructValue("config", {{"vc_url", data::NewStringValue("https://vc.example/")},
-                                                   {"provider", data::NewStringValue("AWS")}}));
+                   data::NewStructValue("config", {{"provider", data::NewStringValue("AWS")},
+                                                   {"vc_url", data::NewStringValue("https://vc.example/")}}));
   return record;
 }
 
