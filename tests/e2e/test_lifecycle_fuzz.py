@@ -12,8 +12,9 @@ hold after every step whatever the fault:
     possibly created (the test then imports it, as the error tells the user
     to);
 (c) the state matches the simulator for what the reads write: after a
-    successful apply or import as it left the state, and after every step as
-    the next plan's refresh reads it;
+    successful apply or import as it left the state (an SDDC's name only
+    where the apply wrote it), and after every step as the next plan's
+    refresh reads it;
 (d) nothing is carried out twice: per step at most one accepted creation of
     each SDDC, host change of each SDDC, activation and deactivation of each
     site recovery, node request of each node and allocation of each address;
@@ -423,6 +424,8 @@ class Run:
         action, slot, value, fault = step
         before = self.world()
         before_hosts = {i: len(s.get("hosts", [])) for i, s in before["sddc"].items()}
+        names_before = {v.get("id"): v.get("sddc_name") for a, v in self.state_instances().items()
+                        if a.startswith("qel_sddc.")}
         since = len(self.sim.requests())
         self.change_config(action, slot, value)
         self.write_config(short_timeouts=fault[0] == "timeout")
@@ -459,7 +462,8 @@ class Run:
         self.check_all_recorded()
         if result.returncode == 0:
             self.check_state_matches(self.state_instances(), "the state the step left",
-                                     name_read=action != "refresh", nodes_read=not self.nodes_remade)
+                                     name_read=action != "refresh", nodes_read=not self.nodes_remade,
+                                     names_before=None if action == "import" else names_before)
         self.check_plan()
 
     def restore_state_the_host_emptied(self, result):
@@ -673,11 +677,16 @@ class Run:
         holding = [f.name for f in files if f.exists() and object_id in f.read_text()]
         return f"terraform.tfstate of {size} bytes; named in {holding or 'no state file'}"
 
-    def check_state_matches(self, instances, what, name_read=True, nodes_read=True):
+    def check_state_matches(self, instances, what, name_read=True, nodes_read=True, names_before=None):
         """`name_read`: whether what wrote the instances reads the SDDC's name
         back (an apply does, from the rename's reply; a refresh does not);
         `nodes_read`: whether it read the nodes after their site recovery was
-        last made."""
+        last made; `names_before`: after an apply, the SDDC names the state
+        held before it (id -> name). An apply writes a name only from a
+        create's or a rename's reply, so an SDDC whose name it left as it was
+        is not compared by name: after a rename whose reply was lost the
+        service may hold the new name while the state keeps the old one, and
+        a configuration that goes back to the old name plans no rename."""
         world = self.world()
         for address, values in instances.items():
             resource_type = address.split(".")[0]
@@ -696,7 +705,9 @@ class Run:
                         "sddc_state": values.get("sddc_state")}
                 expected = {"sddc_name": live["name"], "num_host": len(live.get("hosts", [])),
                             "sddc_state": live["state"]}
-                if not name_read:
+                name_kept = names_before is not None and values.get("id") in names_before and \
+                    names_before[values.get("id")] == values.get("sddc_name")
+                if not name_read or name_kept:
                     del seen["sddc_name"], expected["sddc_name"]
             elif kind == "sr":
                 own = self.own_wabe_node(live, values.get("wabe_extension_key_suffix") or "")
