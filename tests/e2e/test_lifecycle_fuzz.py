@@ -705,8 +705,8 @@ class Run:
                         "sddc_state": values.get("sddc_state")}
                 expected = {"sddc_name": live["name"], "num_host": len(live.get("hosts", [])),
                             "sddc_state": live["state"]}
-                name_kept = names_before is not None and values.get("id") in names_before and \
-                    names_before[values.get("id")] == values.get("sddc_name")
+                name_kept = (names_before is not None
+                             and names_before.get(values.get("id"), ()) == values.get("sddc_name"))
                 if not name_read or name_kept:
                     del seen["sddc_name"], expected["sddc_name"]
             elif kind == "sr":
